@@ -1,0 +1,235 @@
+#include "app/Quillontrabeck.h"
+
+#include "app/Backgroundworker.h"
+#include "app/Logging.h"
+#include "app/Preferences.h"
+#include "ui_window.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
+
+Quillontrabeck::Quillontrabeck(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::MainWindow>())
+{
+    ui->setupUi(this);
+    // the icon file lies in the application directory beside the data files
+    setWindowIcon(QIcon(QDir::currentPath() + QStringLiteral("/icon.ico")));
+
+    appdir = QDir::currentPath() + QLatin1Char('/');
+    LOG_INFO("Qt Application path: {}", appdir);
+
+    singleshottimer = new QTimer(this);
+    singleshottimer->setSingleShot(true);
+    timer500ms = new QTimer(this);
+    settings = std::make_unique<QSettings>(QStringLiteral("Quillontrabeck"), QStringLiteral("Quillontrabeck"));
+
+    const Preferences prefs = Preferences::read(*settings);
+    const bool geometryRestored = !prefs.geometry.isEmpty() && restoreGeometry(prefs.geometry);
+    const bool stateRestored = !prefs.windowState.isEmpty() && restoreState(prefs.windowState);
+    if (!geometryRestored || !stateRestored)
+        LOG_WARNING("Mainwindow: No geometry data was found. Using default arrangement");
+
+    hamradiobands = BandTable::standard();
+    genders = {{"OM", "männlich"}, {"YL", "weiblich"}, {"IN", "inter"},
+               {"DV", "divers"},   {"OF", "offen"},    {"KA", "keine Angabe"}};
+
+    lastAutosaveFile = prefs.lastAutosaveFile;
+    appFontsize = prefs.appFontsize;
+    QsoTreeviewHeaderWidthlist = prefs.qsoTreeviewHeaderWidthlist;
+    RST_directentry = prefs.rstDirectEntry;
+    CATcontrolOnStartup = prefs.catAutoEnable;
+    CATipv4adress = prefs.catIpv4Adress;
+    CATport = prefs.catPort;
+    CWKeyerSelected = prefs.cwKeyerSelected;
+    CWWinKeyerPortsettings = prefs.cwWinKeyerSettings;
+    CW_Messages_List = prefs.cwMessages;
+    WinKeyerOnStartup = prefs.winKeyerAutoEnable;
+    colourlist = prefs.colourBandList;
+    if (!lastAutosaveFile.isEmpty() && QFileInfo::exists(lastAutosaveFile))
+        ui->actionSave->setEnabled(true);
+    defaultSavefolder = prefs.defaultSavefolder;
+    if (defaultSavefolder.isEmpty() || !QFileInfo(defaultSavefolder).isDir())
+        defaultSavefolder = appdir;
+    else if (!defaultSavefolder.endsWith(QLatin1Char('/')))
+        defaultSavefolder += QLatin1Char('/');
+
+    restoreColumnWidths();
+
+    statstable_exch_columns = prefs.statstableExchColumns;
+    ui->actionRST_directentry->setChecked(RST_directentry == QLatin1String("1"));
+
+    CATconnected = false;
+    // The flrig connect (UI_Helper_CAT_communication, 300 ms when CAT_AutoEnable
+    // is 1) is scheduled here once the CAT link exists.
+    // The WinKeyer connect (UI_Helper_Winkeyer_communication, 500 ms for keyer type
+    // "WinKeyer" with WinKeyer_AutoEnable 1) is scheduled here once the driver exists.
+    WKconnected = false;
+
+    LOG_INFO("Save directory set from systemsettings to {}", defaultSavefolder);
+    writeWindowTitle();
+
+    // Standard contest definition, call list and district table are applied here
+    // once contest definitions exist (menu_set_contesttype, startup_load_oecalls,
+    // startup_load_defaultdistricts).
+
+    ui->timeQSO->setDateTime(QDateTime::currentDateTimeUtc());
+
+    ui->comboBox_QSOband->clear();
+    ui->comboBox_QSOband->addItems(bands);
+    ui->comboBox_QSOband_2->addItems(bands);
+
+    connectWidgets();
+
+    ui->comboBox_CW_Run_SNP->addItems({QStringLiteral("RUN"), QStringLiteral("SnP")});
+    // Its change signal goes to UI_Helper_SetCW_Buttontexts once CW keying exists.
+
+    ui->label_qsodist->setText(execname);
+    ui->label_exchange2->setText(execname);
+    ui->label_contestname->setText(contestname);
+
+    // UI_Helper_Update_Modes, UI_Helper_RSTmodechanged, UI_Create_stats_table and
+    // UI_Helper_RST_directentry run here once entry and statistics exist.
+    // The CW dock's signals are connected here once CW keying exists.
+
+    setEditTabShown(false);
+
+    // The keyboard event filter goes on the docks, the QSO list and the entry
+    // fields once keyboard handling exists.
+
+    connectActions();
+
+    startTick();
+
+    edititemselected = nullptr;
+    QSOdict.clear();
+    configdict.clear();
+    workeddistrictsdict.clear();
+    claimed_score = 0;
+    isdupe = false;
+    exchangeautoset = false;
+    last_logged_QSO_time = QDateTime();
+    Manual_Logentry_Seconds_Increment = 0;
+    ui->lineEdit_Othercall->setFocus();
+
+    ui->treeWidget->setColumnHidden(qso::Id, true);
+
+    // UI_Helper_Set_OE_Prefix runs here once entry exists; load_autosave is
+    // scheduled on singleshottimer (1000 ms) once the native log file exists.
+
+    defaultstylesheet = styleSheet();
+    // UI_Updatefontsize and UI_Helper_dockwind_status run here once the view
+    // settings exist; the update check (100 ms) is scheduled once it exists;
+    // UI_Helper_SetCW_Buttontexts labels the CW buttons once CW keying exists.
+
+    LOG_INFO("UI init completed");
+}
+
+Quillontrabeck::~Quillontrabeck()
+{
+    stopTick();
+}
+
+void Quillontrabeck::restoreColumnWidths()
+{
+    QHeaderView *header = ui->treeWidget->header();
+    if (QsoTreeviewHeaderWidthlist.isEmpty()) {
+        for (int column = 0; column < qso::FieldCount; ++column)
+            ui->treeWidget->resizeColumnToContents(column);
+        return;
+    }
+    for (int column = 0; column < qso::FieldCount; ++column) {
+        bool ok = false;
+        const int width = column < QsoTreeviewHeaderWidthlist.size()
+                              ? QsoTreeviewHeaderWidthlist.at(column).toInt(&ok)
+                              : 0;
+        if (!ok) {
+            // widths already set stay
+            LOG_WARNING("Setting QSO list columnswidth failed");
+            return;
+        }
+        header->resizeSection(column, width);
+    }
+}
+
+void Quillontrabeck::connectWidgets()
+{
+    // Entry and edit tab operations are connected here as their topics land.
+}
+
+void Quillontrabeck::connectActions()
+{
+    connect(ui->actionSave_and_exit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actionsavegeometry, &QAction::triggered, this, &Quillontrabeck::UI_Helper_savewindowgeometry);
+}
+
+void Quillontrabeck::setEditTabShown(bool shown)
+{
+    const int editTab = ui->tabWidget->indexOf(ui->tab_3);
+    ui->tabWidget->setTabEnabled(editTab, shown);
+    ui->tabWidget->setTabVisible(editTab, shown);
+    // the tab bar's auto-hide counts tabs, not visible ones: with the edit tab
+    // hidden the entry tab alone fills the widget
+    ui->tabWidget->tabBar()->setVisible(shown);
+    ui->tabWidget->setCurrentWidget(shown ? ui->tab_3 : ui->tab_2);
+}
+
+void Quillontrabeck::writeWindowTitle()
+{
+    setWindowTitle(QStringLiteral("Quillontrabeck (Version: %1) | %2")
+                       .arg(QLatin1String(QuillontrabeckVersion), lastAutosaveFile));
+}
+
+QMessageBox *Quillontrabeck::createCloseDialog()
+{
+    auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Quillontrabeck wirklich beenden?"),
+                                QString(), QMessageBox::NoButton, this);
+    box->setWindowIcon(box->style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    if (ui->actionSave->isEnabled())
+        box->setText(QStringLiteral("\nSpeichere TIRQ unter \n \n ") + lastAutosaveFile);
+    box->setCheckBox(new QCheckBox(QStringLiteral("Aktuelles Log jetzt hochladen?"), box));
+    QPushButton *quit = box->addButton(QStringLiteral("Beenden"), QMessageBox::AcceptRole);
+    quit->setObjectName(QStringLiteral("closeQuit"));
+    QPushButton *save = box->addButton(QStringLiteral("Beenden und \n Log speichern"), QMessageBox::YesRole);
+    save->setObjectName(QStringLiteral("closeSave"));
+    QPushButton *cancel = box->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("closeCancel"));
+    box->setEscapeButton(cancel);
+    return box;
+}
+
+void Quillontrabeck::closeEvent(QCloseEvent *event)
+{
+    std::unique_ptr<QMessageBox> box(createCloseDialog());
+    box->exec();
+    LOG_INFO("Quillontrabeck close event");
+
+    const QString choice = box->clickedButton() ? box->clickedButton()->objectName() : QString();
+    if (choice != QLatin1String("closeQuit") && choice != QLatin1String("closeSave")) {
+        event->ignore();
+        LOG_INFO("Quillontrabeck close event cancelled");
+        return;
+    }
+
+    // save_config writes config.json here once the station configuration exists.
+    stopTick();
+    settings->setValue(prefkeys::DefaultSavefolder, defaultSavefolder);
+    settings->setValue(prefkeys::LastAutosaveFile, lastAutosaveFile);
+    if (choice == QLatin1String("closeSave")) {
+        UI_Helper_savewindowgeometry();
+        // menu_savelogstofile(lastAutosaveFile) writes the native log file here
+        // once it exists.
+    }
+    // With the upload box ticked, menu_log_submit runs here and the close waits
+    // for both uploads once uploading exists.
+    settings->sync();
+    event->accept();
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "app/ContestPeriods.h"
+#include "contest/ConfigDict.h"
+#include "log/BandTable.h"
+#include "log/QsoLog.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <QSettings>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+
+#include <memory>
+#include <utility>
+
+class Backgroundworker;
+class QMessageBox;
+class QTreeWidgetItem;
+namespace Ui {
+class MainWindow;
+}
+
+// The program version: window title, first log record, update check.
+inline constexpr const char *QuillontrabeckVersion = "1.12";
+
+// The main window owns every piece of state of a running program. Its operations
+// read widgets, call the logic in contest/, log/, stats/, files/ and rig/, and
+// write widgets. They are spread over source files by topic.
+class Quillontrabeck : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Quillontrabeck(QWidget *parent = nullptr);
+    ~Quillontrabeck() override;
+
+    // --- the form and process-wide members (app/Quillontrabeck.cpp)
+    std::unique_ptr<Ui::MainWindow> ui;
+    QString appdir;
+    QTimer *singleshottimer = nullptr;
+    QTimer *timer500ms = nullptr;
+    std::unique_ptr<QSettings> settings;
+    BandTable hamradiobands;
+    QList<std::pair<QString, QString>> genders;
+
+    // --- preferences (app/Preferences.cpp)
+    QString lastAutosaveFile;
+    QString defaultSavefolder;
+    QString appFontsize;
+    QVariantList QsoTreeviewHeaderWidthlist;
+    int statstable_exch_columns = 10;
+    QString RST_directentry;
+    int CATcontrolOnStartup = 0;
+    QString CATipv4adress;
+    QString CATport;
+    QString CWKeyerSelected;
+    QStringList CWWinKeyerPortsettings;
+    QStringList CW_Messages_List;
+    int WinKeyerOnStartup = 0;
+    QStringList colourlist;
+    // Stores geometry, window state, font size, column widths, statistics columns
+    // and direct report entry.
+    void UI_Helper_savewindowgeometry();
+
+    // --- radio links
+    bool CATconnected = false;
+    bool WKconnected = false;
+
+    // --- the active contest
+    int minrst = 111;
+    int maxrst = 599;
+    QString contestfilename;
+    QString contestname;
+    QString mapfilename;
+    QString execfilename;
+    QStringList bands;
+    QStringList contestmodes;
+    QStringList powercategories;
+    QStringList modes;
+    double aspectratio = 0.52436;
+    ContestTimes contesttimes;
+    QString execname;
+    QString execregex;
+    bool hasExecregex = false;
+    QString log_post_url;
+    QString showurl;
+
+    // --- exchange list and call list
+    QHash<QString, QString> knownoecalls;
+    QStringList multicalls;
+    QStringList districtlist;
+
+    // --- the log and the QSO list (log/QsoList.cpp)
+    QsoLog QSOdict;
+    QTreeWidgetItem *edititemselected = nullptr;
+    ConfigDict configdict;
+    void addQsoListRow(const QsoRecord &record);
+    void rebuildQsoList();
+    QsoRecord UI_Helper_QSO_timeformat(const QsoRecord &record) const;
+    void debug_generate_many_QSO(int count);
+    void debug_generate_many_QSO_wind(int count);
+
+    // --- entry state
+    bool isdupe = false;
+    bool exchangeautoset = false;
+    QDateTime last_logged_QSO_time;
+    int Manual_Logentry_Seconds_Increment = 0;
+
+    // --- statistics and score
+    QHash<QString, QStringList> workeddistrictsdict;
+    long claimed_score = 0;
+
+    // --- views
+    QString defaultstylesheet;
+    // Shows the edit tab while a contact is edited, otherwise only the entry tab.
+    void setEditTabShown(bool shown);
+
+    // --- the one-second tick (app/Tick.cpp)
+    QPointer<Backgroundworker> backgroundthread;
+    void startTick();
+    void stopTick();
+    void UI_Signal_Update(const QString &value);
+    QString Utils_Check_QSO_in_Timesegment(const QString &timestamp) const;
+
+    // --- close sequence (app/Quillontrabeck.cpp)
+    // The question box of the close sequence; the caller runs it.
+    QMessageBox *createCloseDialog();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void readPreferences();
+    void restoreColumnWidths();
+    void connectWidgets();
+    void connectActions();
+    void writeWindowTitle();
+};

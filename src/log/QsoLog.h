@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// One contact: twelve texts in this fixed order.
+using QsoRecord = QStringList;
+
+namespace qso {
+enum Field {
+    Id = 0,     // decimal id, equal to the record's key in the log
+    Time,       // UTC "YYYY-MM-DD HHMMSS"
+    Callsign,
+    Band,
+    Mode,
+    RstSent,
+    RstReceived,
+    Exchange,
+    Comment,
+    Operator,
+    Dupe,       // "DUPE" or empty (older files: "True"/"False")
+    QslRequest, // "PLS" or empty (older files: "True"/"False")
+    FieldCount
+};
+
+// The time stamp as shown in the QSO list: "HH:MM" on the contest date,
+// otherwise "YYYY-MM-DD HH:MM". Seconds are never shown.
+QString displayTime(const QString &timestamp, const QString &contestDate);
+
+// A copy of the record with its time stamp in display form.
+QsoRecord displayRow(const QsoRecord &record, const QString &contestDate);
+
+// Older files write "True" for a set mark.
+inline bool isDupeMark(const QString &field) { return field == QLatin1String("DUPE") || field == QLatin1String("True"); }
+inline bool isQslMark(const QString &field) { return field == QLatin1String("PLS") || field == QLatin1String("True"); }
+} // namespace qso
+
+// The log: QSO id (decimal text) -> record, kept in insertion order. Every walk
+// goes in that order; an edited record keeps its place, a deleted one leaves a
+// gap in the ids but none in the order.
+class QsoLog {
+public:
+    bool isEmpty() const { return m_order.isEmpty(); }
+    int size() const { return int(m_order.size()); }
+    bool contains(const QString &id) const { return m_records.contains(id); }
+
+    // The record of `id`, or an empty list when there is none.
+    QsoRecord value(const QString &id) const { return m_records.value(id); }
+
+    // Ids in log order.
+    const QVector<QString> &ids() const { return m_order; }
+    // Records in log order.
+    QVector<QsoRecord> records() const;
+
+    // Stores the record under its id: a new id goes to the end, a known id keeps its place.
+    void insert(const QsoRecord &record);
+    bool remove(const QString &id);
+    void clear();
+
+    // One more than the largest id present (compared as numbers); 0 for an empty log.
+    QString nextId() const;
+
+private:
+    QVector<QString> m_order;
+    QHash<QString, QsoRecord> m_records;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+// Shared set-up for the test executables: every test runs in a temporary
+// application directory holding a copy of the shipped data files, with its own
+// preference store, so nothing touches the user's real settings or files.
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace testsupport {
+
+inline void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::remove(target);
+        QFile::copy(source, target);
+    }
+}
+
+// A fresh application directory (the working directory) with the shipped data.
+class AppDir {
+public:
+    AppDir()
+    {
+        copyTree(QStringLiteral(QTB_DATA_DIR), m_dir.path());
+        QDir::setCurrent(m_dir.path());
+    }
+    QString path() const { return m_dir.path() + QLatin1Char('/'); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Points the native preference store at a temporary folder for the whole run.
+inline QTemporaryDir &isolatePreferences()
+{
+    static QTemporaryDir store;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, store.path());
+    return store;
+}
+
+inline void clearPreferences()
+{
+    QSettings(QStringLiteral("Quillontrabeck"), QStringLiteral("Quillontrabeck")).clear();
+}
+
+} // namespace testsupport
+
+// QTEST_MAIN with the preference store isolated before anything reads it.
+#define QTB_TEST_MAIN(TestClass)                                                                   \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        QApplication app(argc, argv);                                                              \
+        Q_INIT_RESOURCE(window);                                                                   \
+        testsupport::isolatePreferences();                                                         \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

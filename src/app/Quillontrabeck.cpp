@@ -77,11 +77,12 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     LOG_INFO("Save directory set from systemsettings to {}", defaultSavefolder);
     writeWindowTitle();
 
-    // Standard contest definition, call list and district table are applied here
-    // once contest definitions exist (menu_set_contesttype, startup_load_oecalls,
-    // startup_load_defaultdistricts).
+    setContestValues(ContestDefinition::standard(), ContestDefinition::standardFileName());
+    startup_load_oecalls();
+    startup_load_defaultdistricts();
 
     ui->timeQSO->setDateTime(QDateTime::currentDateTimeUtc());
+    districtlist = oedistrictsdict.codes();
 
     ui->comboBox_QSOband->clear();
     ui->comboBox_QSOband->addItems(bands);
@@ -96,8 +97,10 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     ui->label_exchange2->setText(execname);
     ui->label_contestname->setText(contestname);
 
-    // UI_Helper_Update_Modes, UI_Helper_RSTmodechanged, UI_Create_stats_table and
-    // UI_Helper_RST_directentry run here once entry and statistics exist.
+    UI_Helper_Update_Modes();
+    UI_Helper_RSTmodechanged();
+    // UI_Create_stats_table builds the statistics tables here once they exist.
+    UI_Helper_RST_directentry();
     // The CW dock's signals are connected here once CW keying exists.
 
     setEditTabShown(false);
@@ -122,8 +125,9 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
 
     ui->treeWidget->setColumnHidden(qso::Id, true);
 
-    // UI_Helper_Set_OE_Prefix runs here once entry exists; load_autosave is
-    // scheduled on singleshottimer (1000 ms) once the native log file exists.
+    UI_Helper_Set_OE_Prefix();
+    // load_autosave is scheduled on singleshottimer (1000 ms) once the native log
+    // file exists.
 
     defaultstylesheet = styleSheet();
     // UI_Updatefontsize and UI_Helper_dockwind_status run here once the view
@@ -162,13 +166,24 @@ void Quillontrabeck::restoreColumnWidths()
 
 void Quillontrabeck::connectWidgets()
 {
-    // Entry and edit tab operations are connected here as their topics land.
+    connect(ui->lineEdit_Othercall, &QLineEdit::textChanged, this, &Quillontrabeck::UI_Callsign_input_event);
+    connect(ui->lineEdit_districtdirect, &QLineEdit::textChanged, this, &Quillontrabeck::UI_Helper_Exchange_changed);
+    connect(ui->comboBox_QSOmode, &QComboBox::currentIndexChanged, this, &Quillontrabeck::UI_Helper_RSTmodechanged);
+    connect(ui->comboBox_QSOmode_2, &QComboBox::currentIndexChanged, this, &Quillontrabeck::UI_Helper_RSTmodechanged);
+    connect(ui->comboBox_QSOband, &QComboBox::currentIndexChanged, this, &Quillontrabeck::UI_Helper_CurrentBandChanged);
+    connect(ui->pushButton_logQSO, &QPushButton::clicked, this, &Quillontrabeck::QSO_Add_new_contact);
+    connect(ui->pushButton_QSO_Enterbuttonhelper, &QPushButton::clicked, this, &Quillontrabeck::QSO_Add_new_contact);
+    connect(ui->pushButton_clear, &QPushButton::clicked, this, &Quillontrabeck::QSO_Wipe_QSO_fields);
+    connect(ui->lineEdit_OSOOEdisctrict_2, &QLineEdit::textChanged, this, &Quillontrabeck::UI_update_exchange_label2);
+    // The edit tab's buttons are connected here once editing exists.
 }
 
 void Quillontrabeck::connectActions()
 {
     connect(ui->actionSave_and_exit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionsavegeometry, &QAction::triggered, this, &Quillontrabeck::UI_Helper_savewindowgeometry);
+    connect(ui->actionRST_directentry, &QAction::toggled, this, &Quillontrabeck::UI_Helper_RST_directentry);
+    connect(ui->action_ViewListofExchanges, &QAction::triggered, this, &Quillontrabeck::UI_Helper_View_Exchanges);
 }
 
 void Quillontrabeck::setEditTabShown(bool shown)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/ContestPeriods.h"
+#include "contest/CallList.h"
 #include "contest/ConfigDict.h"
+#include "contest/ContestDefinition.h"
+#include "contest/ExchangeList.h"
 #include "log/BandTable.h"
 #include "log/QsoLog.h"
 
@@ -10,6 +13,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
@@ -69,7 +73,7 @@ public:
     bool CATconnected = false;
     bool WKconnected = false;
 
-    // --- the active contest
+    // --- the active contest (contest/ContestSwitch.cpp)
     int minrst = 111;
     int maxrst = 599;
     QString contestfilename;
@@ -87,11 +91,39 @@ public:
     bool hasExecregex = false;
     QString log_post_url;
     QString showurl;
+    QString contestinfo;
+    // Switches the contest: with a file name of contestsettings/ it applies that
+    // definition; without one it runs the new-contest flow.
+    void menu_set_contesttype(const QString &contestdeffilename = QString());
+    // The switch by file name; false when the file cannot be used (nothing applied).
+    bool switchContestByName(const QString &contestdeffilename);
+    // Switches to the named definition unless it is the active one; falls back to
+    // the standard definition when it cannot be used. `source` names the file
+    // that named it, for the log.
+    void switchContestOrStandard(const QString &contestdeffilename, const QString &source);
+    void UI_Helper_Update_Modes();
+    void UI_update_exchange_label();
+    void UI_update_exchange_label2();
+    void UI_Helper_View_Exchanges();
 
-    // --- exchange list and call list
-    QHash<QString, QString> knownoecalls;
+    // --- exchange list and call list (contest/Lists.cpp)
+    contest::CallList knownoecalls;
     QStringList multicalls;
+    contest::DistrictTable oedistrictsdict;
     QStringList districtlist;
+    void startup_load_oecalls();
+    void startup_load_defaultdistricts();
+
+    // --- QSO entry (log/Entry.cpp)
+    void UI_Callsign_input_event();
+    void UI_Helper_Exchange_changed();
+    void UI_Helper_RSTmodechanged();
+    void UI_Helper_RST_directentry();
+    void UI_Helper_CurrentBandChanged();
+    void UI_Helper_CurrentModeChanged();
+    void QSO_Add_new_contact();
+    void QSO_Wipe_QSO_fields();
+    void UI_Helper_Set_OE_Prefix();
 
     // --- the log and the QSO list (log/QsoList.cpp)
     QsoLog QSOdict;
@@ -110,6 +142,8 @@ public:
     int Manual_Logentry_Seconds_Increment = 0;
 
     // --- statistics and score
+    // call sign, mode, band and period of every counted contact, from the last score
+    QSet<QString> qso_mode_band_timespan;
     QHash<QString, QStringList> workeddistrictsdict;
     long claimed_score = 0;
 
@@ -138,4 +172,9 @@ private:
     void connectWidgets();
     void connectActions();
     void writeWindowTitle();
+    void setContestValues(const ContestDefinition &definition, const QString &fileName);
+    // The scoring key of the typed call sign right now, for the live duplicate warning.
+    QString liveDuplicateKey(const QString &callsign) const;
+    // The next contact's time stamp; in manual log entry it also moves the time field on.
+    QString takeQsoTimestamp();
 };

@@ -1,0 +1,330 @@
+#include "TestSupport.h"
+
+#include "contest/ExchangeList.h"
+#include "stats/MapUpdater.h"
+#include "ui/ColourDialog.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QImageReader>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+using Worked = QHash<QString, QStringList>;
+
+const QStringList Colours{"#80FFFF", "#AAFF80", "#F38C8C"};
+const QString Untouched = QStringLiteral("fill:#ffffff");
+
+// Two districts, the legend, and a title outside ASCII.
+const QByteArray SmallTemplate =
+    "<?xml version='1.0' encoding='UTF-8'?>\n"
+    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 52.436' width='100' height='52.436'>\n"
+    "<title>Österreich – Bezirke</title>\n"
+    "<path id='path_AM' style='fill:#ffffff' d='M0 0h50v52h-50z'/>\n"
+    "<path id='path_BN' style='fill:#ffffff' d='M50 0h50v52h-50z'/>\n"
+    "<rect id='band_0' style='fill:#ffffff' x='0' y='0' width='1' height='1'/>\n"
+    "<rect id='band_1' style='fill:#ffffff' x='2' y='0' width='1' height='1'/>\n"
+    "<rect id='band_2' style='fill:#ffffff' x='4' y='0' width='1' height='1'/>\n"
+    "</svg>\n";
+
+QString standardTemplate()
+{
+    return QStringLiteral(QTB_DATA_DIR "/map/TIRQmap_template_alldist.svg");
+}
+
+QDomDocument parse(const QByteArray &text)
+{
+    QDomDocument document;
+    if (!document.setContent(text, false))
+        qWarning("fixture is no XML");
+    return document;
+}
+
+QString styleOf(const QDomElement &parent, const QString &id)
+{
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.attribute(QStringLiteral("id")) == id)
+            return child.attribute(QStringLiteral("style"));
+        const QString inner = styleOf(child, id);
+        if (!inner.isNull())
+            return inner;
+    }
+    return {};
+}
+
+QString styleOf(const QDomDocument &document, const QString &id)
+{
+    const QString style = styleOf(document.documentElement(), id);
+    return style.isNull() ? QStringLiteral("<no element>") : style;
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qWarning("cannot write fixture");
+    return path;
+}
+
+// Runs one job to its end and returns the images it delivered; the job deletes itself.
+QList<QImage> runJob(MapUpdater *job)
+{
+    QSignalSpy images(job, &MapUpdater::imageReady);
+    QPointer<MapUpdater> alive(job);
+    job->start();
+    QDeadlineTimer deadline(20000);
+    while (alive && !deadline.hasExpired())
+        QTest::qWait(10);
+    if (alive)
+        qWarning("map job did not finish");
+    QList<QImage> result;
+    for (const QList<QVariant> &arguments : images)
+        result.append(arguments.at(0).value<QImage>());
+    return result;
+}
+
+int countPixels(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            count += argb.pixel(x, y) == colour;
+    return count;
+}
+
+} // namespace
+
+class TestMap : public QObject {
+    Q_OBJECT
+
+private slots:
+    void imageSize_data()
+    {
+        QTest::addColumn<QSize>("dock");
+        QTest::addColumn<QSize>("image");
+        QTest::newRow("width decides") << QSize(500, 400) << QSize(465, 243);
+        QTest::newRow("height decides") << QSize(1000, 300) << QSize(457, 240);
+        QTest::newRow("hidden dock") << QSize(0, 0) << QSize(0, 0);
+    }
+    void imageSize()
+    {
+        QFETCH(QSize, dock);
+        QFETCH(QSize, image);
+        QCOMPARE(mapupdate::mapImageSize(dock.width(), dock.height(), 0.52436), image);
+    }
+
+    void colourThatWins_data()
+    {
+        QTest::addColumn<QStringList>("list80");
+        QTest::addColumn<QStringList>("list40");
+        QTest::addColumn<QString>("styleAM");
+        QTest::addColumn<QString>("styleBN");
+        const QString c1 = mapupdate::fillStyle(Colours[0]);
+        const QString c2 = mapupdate::fillStyle(Colours[1]);
+        const QString c3 = mapupdate::fillStyle(Colours[2]);
+        QTest::newRow("80 only") << QStringList{"AM"} << QStringList{} << c1 << Untouched;
+        QTest::newRow("40 only") << QStringList{} << QStringList{"AM"} << c2 << Untouched;
+        QTest::newRow("both") << QStringList{"AM", "BN"} << QStringList{"BN", "AM"} << c3 << c3;
+        QTest::newRow("mixed") << QStringList{"AM"} << QStringList{"BN"} << c1 << c2;
+    }
+    void colourThatWins()
+    {
+        QFETCH(QStringList, list80);
+        QFETCH(QStringList, list40);
+        QFETCH(QString, styleAM);
+        QFETCH(QString, styleBN);
+        QDomDocument document = parse(SmallTemplate);
+        QVERIFY(mapupdate::colourDistricts(document, {{"80", list80}, {"40", list40}}, Colours));
+        QCOMPARE(styleOf(document, "path_AM"), styleAM);
+        QCOMPARE(styleOf(document, "path_BN"), styleBN);
+        for (int band = 0; band < 3; ++band)
+            QCOMPARE(styleOf(document, QStringLiteral("band_%1").arg(band)), mapupdate::fillStyle(Colours[band]));
+    }
+
+    // The default map: 400 x 200, the styles set before the failure stay.
+    void fallbackMap_data()
+    {
+        QTest::addColumn<Worked>("worked");
+        QTest::addColumn<QString>("styleAM");
+        QTest::addColumn<QString>("styleBN");
+        QTest::newRow("before the first refresh") << Worked{} << Untouched << Untouched;
+        QTest::newRow("code without shape")
+            << Worked{{"80", {"AM", "XY", "BN"}}, {"40", {}}} << mapupdate::fillStyle(Colours[0]) << Untouched;
+        QTest::newRow("exchange of a contest without shapes")
+            << Worked{{"80", {}}, {"40", {"1010"}}} << Untouched << Untouched;
+    }
+    void fallbackMap()
+    {
+        QFETCH(Worked, worked);
+        QFETCH(QString, styleAM);
+        QFETCH(QString, styleBN);
+        QDomDocument document = parse(SmallTemplate);
+        QVERIFY(!mapupdate::colourDistricts(document, worked, Colours));
+        QCOMPARE(styleOf(document, "path_AM"), styleAM);
+        QCOMPARE(styleOf(document, "path_BN"), styleBN);
+        QCOMPARE(styleOf(document, "band_0"), Untouched);
+
+        QTemporaryDir dir;
+        const QString path = writeFile(dir.filePath("map.svg"), SmallTemplate);
+        const QList<QImage> images = runJob(new MapUpdater(path, worked, 465, 243, 0.52436, {}, Colours));
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(images.first().size(), QSize(400, 200));
+    }
+
+    // The shipped map, coloured and rendered in the job's thread.
+    void renderStandardMap()
+    {
+        const QStringList colours{"#FF0000", "#0000FF", "#00FF00"};
+        const Worked worked{{"80", {"AM", "WIE"}}, {"40", {"WIE", "LZ"}}};
+        MapUpdater *job = new MapUpdater(standardTemplate(), worked, 465, 243, 0.52436, {}, colours);
+        QVERIFY(job->hasTemplate());
+        const QList<QImage> images = runJob(job);
+        QCOMPARE(images.size(), 1);
+        const QImage &image = images.first();
+        QCOMPARE(image.size(), QSize(465, 243));
+        QVERIFY(countPixels(image, qRgb(255, 0, 0)) > 100); // Amstetten
+        QVERIFY(countPixels(image, qRgb(0, 0, 255)) > 100); // Lienz
+        QVERIFY(countPixels(image, qRgb(0, 255, 0)) > 100); // Vienna, both groups
+        QCOMPARE(image.pixel(0, image.height() - 1), qRgba(0, 0, 0, 0)); // transparent outside Austria
+    }
+
+    void missingTemplateGivesNoImage_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("no XML") << QByteArray("<svg><path id=\"path_AM\"></svg");
+    }
+    void missingTemplateGivesNoImage()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("map.svg");
+        if (!content.isEmpty())
+            writeFile(path, content);
+        MapUpdater *job = new MapUpdater(path, {{"80", {}}, {"40", {}}}, 465, 243, 0.52436,
+                                         dir.filePath("karte.png"), Colours);
+        QVERIFY(!job->hasTemplate());
+        QVERIFY(runJob(job).isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("karte.png")));
+    }
+
+    void exportNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QSize>("pngSize");
+        QTest::newRow("png") << "karte.png" << "karte.png" << QSize(1000, 524);
+        QTest::newRow("no extension") << "karte" << "karte.svg" << QSize();
+        QTest::newRow("svg in capitals") << "KARTE.SVG" << "KARTE.SVG" << QSize();
+        QTest::newRow("jpg writes nothing") << "karte.jpg" << "" << QSize();
+        QTest::newRow("dot in a folder name only") << "map.d/karte" << "map.d/karte.svg" << QSize();
+    }
+    void exportNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QFETCH(QSize, pngSize);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("map.d");
+        const QString name = mapupdate::mapSaveFileName(dir.filePath(chosen));
+        MapUpdater *job = new MapUpdater(standardTemplate(), {{"80", {"AM"}}, {"40", {}}}, 465, 243, 0.52436,
+                                         name, Colours);
+        QSignalSpy failures(job, &MapUpdater::exportFailed);
+        QCOMPARE(runJob(job).size(), 1); // the dock is redrawn in every case
+        QCOMPARE(failures.size(), 0);
+
+        QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        files += QDir(dir.filePath("map.d")).entryList(QDir::Files);
+        if (written.isEmpty()) {
+            QVERIFY2(files.isEmpty(), qPrintable(files.join(' ')));
+            return;
+        }
+        QCOMPARE(files, QStringList{QFileInfo(written).fileName()});
+        if (pngSize.isValid()) {
+            QImageReader reader(dir.filePath(written));
+            QCOMPARE(reader.format(), QByteArray("png"));
+            QCOMPARE(reader.size(), pngSize);
+        } else {
+            QFile file(dir.filePath(written));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.peek(5) == "<svg " || file.peek(4) == "<!--");
+        }
+    }
+
+    void svgExportIsAscii()
+    {
+        QDomDocument document = parse(SmallTemplate);
+        QVERIFY(mapupdate::colourDistricts(document, {{"80", {"AM"}}, {"40", {}}}, Colours));
+        const QByteArray ascii = mapupdate::asciiSvg(document);
+        for (const char byte : ascii)
+            QVERIFY2(uchar(byte) < 0x80, "byte outside ASCII");
+        QVERIFY(!ascii.contains("<?xml"));
+        QVERIFY(ascii.contains("&#214;sterreich &#8211; Bezirke"));
+        // read back, it is the same coloured document
+        const QDomDocument back = parse(ascii);
+        QCOMPARE(back.documentElement().firstChildElement("title").text(), QString("Österreich – Bezirke"));
+        QCOMPARE(styleOf(back, "path_AM"), mapupdate::fillStyle(Colours[0]));
+        QCOMPARE(back.documentElement().attribute("xmlns"), QString("http://www.w3.org/2000/svg"));
+    }
+
+    void exportFailureIsReported()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("no/such/folder/karte.svg");
+        MapUpdater *job = new MapUpdater(standardTemplate(), {{"80", {}}, {"40", {}}}, 465, 243, 0.52436,
+                                         name, Colours);
+        QSignalSpy failures(job, &MapUpdater::exportFailed);
+        QCOMPARE(runJob(job).size(), 1);
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures.first().at(0).toString(), name);
+        QVERIFY(!failures.first().at(1).toString().isEmpty());
+    }
+
+    // Every exchange code of the standard list has its shape, and the legend is there.
+    void templateCoversExchangeList()
+    {
+        const contest::ExchangeListResult list =
+            contest::loadExchangeList(QStringLiteral(QTB_DATA_DIR "/contestsettings/TIRQ_40_80.csv"));
+        QVERIFY(list.problems.isEmpty());
+        QCOMPARE(list.table.size(), 94);
+        QFile file(standardTemplate());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QDomDocument document = parse(file.readAll());
+        QVERIFY(mapupdate::colourDistricts(document, {{"80", list.table.codes()}, {"40", {}}}, Colours));
+
+        const QStringList viewBox = document.documentElement().attribute("viewBox").split(' ');
+        QCOMPARE(viewBox.size(), 4);
+        QCOMPARE(viewBox[3].toDouble() / viewBox[2].toDouble(), 0.52436);
+    }
+
+    void legendTemplate()
+    {
+        QFile file(QStringLiteral(QTB_DATA_DIR "/map/TIRQmap_template_legend.svg"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QDomDocument document = parse(file.readAll());
+        QVERIFY(mapupdate::colourDistricts(document, {{"80", {}}, {"40", {}}}, Colours));
+        const QStringList viewBox = document.documentElement().attribute("viewBox").split(' ');
+        QCOMPARE(viewBox[3].toDouble() / viewBox[2].toDouble(), 0.52436);
+    }
+
+    void colourDialog()
+    {
+        Dialog_Set_Colours dialog(Colours);
+        QCOMPARE(dialog.windowTitle(), QString("Farben für Karte und Statistik definieren"));
+        QCOMPARE(dialog.colourButton(2)->text(), QString("Beide"));
+        dialog.setColour(1, QColor("#12ab3c"));
+        dialog.setColour(2, QColor()); // a cancelled picker
+        QCOMPARE(dialog.colours(), (QStringList{"#80FFFF", "#12AB3C", "#F38C8C"}));
+        QCOMPARE(dialog.colourButton(1)->styleSheet(), QString("QPushButton {background : #12AB3C}"));
+    }
+};
+
+QTB_TEST_MAIN(TestMap)
+#include "tst_map.moc"

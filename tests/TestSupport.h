@@ -61,6 +61,7 @@ inline void clearPreferences()
 #define QTB_TEST_MAIN(TestClass)                                                                   \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
+        qputenv("XDG_SESSION_TYPE", "x11");                                                        \
         QApplication app(argc, argv);                                                              \
         Q_INIT_RESOURCE(window);                                                                   \
         testsupport::isolatePreferences();                                                         \

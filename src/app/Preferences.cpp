@@ -77,6 +77,8 @@ Preferences Preferences::read(QSettings &store)
     prefs.cwWinKeyerSettings = readList(store, prefkeys::WinKeyerSettings, prefs.cwWinKeyerSettings);
     prefs.winKeyerAutoEnable = readInt(store, prefkeys::WinKeyerAutoEnable, prefs.winKeyerAutoEnable);
 
+    prefs.sourceRepositoryUrl = readText(store, prefkeys::SourceRepository, prefs.sourceRepositoryUrl);
+
     // Always fifteen messages: a short stored list is filled with empty texts,
     // a longer one is cut.
     prefs.cwMessages = readList(store, prefkeys::CwMessages, prefs.cwMessages);

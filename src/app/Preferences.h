@@ -29,6 +29,9 @@ struct Preferences {
     int winKeyerAutoEnable = 0;
     QStringList cwMessages = defaultCwMessages();
     QStringList colourBandList = defaultColours();
+    // Where the handbook and the source code live. The default points at a
+    // reserved domain, so nothing reaches a stranger until it is set.
+    QString sourceRepositoryUrl = QStringLiteral("https://git.example.org/quillontrabeck");
 
     // Reads every key; absent or unusable values take their defaults.
     static Preferences read(QSettings &store);
@@ -51,4 +54,5 @@ inline const QString WinKeyerSettings = QStringLiteral("CW_WinKeyer_Settings");
 inline const QString WinKeyerAutoEnable = QStringLiteral("WinKeyer_AutoEnable");
 inline const QString CwMessages = QStringLiteral("CW_Messages_List");
 inline const QString Colours = QStringLiteral("ColourBandList");
+inline const QString SourceRepository = QStringLiteral("SourceRepositoryURL");
 } // namespace prefkeys

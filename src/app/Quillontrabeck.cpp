@@ -54,6 +54,8 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     CW_Messages_List = prefs.cwMessages;
     WinKeyerOnStartup = prefs.winKeyerAutoEnable;
     colourlist = prefs.colourBandList;
+    sourceRepositoryUrl = prefs.sourceRepositoryUrl;
+    handbookUrl = sourceRepositoryUrl + QStringLiteral("/raw/main/Handbuch/Handbuch%20Quillontrabeck.pdf");
     if (!lastAutosaveFile.isEmpty() && QFileInfo::exists(lastAutosaveFile))
         ui->actionSave->setEnabled(true);
     defaultSavefolder = prefs.defaultSavefolder;
@@ -130,9 +132,12 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     // file exists.
 
     defaultstylesheet = styleSheet();
-    // UI_Updatefontsize and UI_Helper_dockwind_status run here once the view
-    // settings exist; the update check (100 ms) is scheduled once it exists;
-    // UI_Helper_SetCW_Buttontexts labels the CW buttons once CW keying exists.
+    UI_Updatefontsize();
+    UI_Helper_dockwind_status();
+    // The update check (UI_Helper_ApplicationUpdateCheck) joins this 100 ms call
+    // once it exists; its first step is the window-system check.
+    QTimer::singleShot(100, this, &Quillontrabeck::Utils_Check_LinuxWindowComposer);
+    // UI_Helper_SetCW_Buttontexts labels the CW buttons here once CW keying exists.
 
     LOG_INFO("UI init completed");
 }
@@ -184,6 +189,19 @@ void Quillontrabeck::connectActions()
     connect(ui->actionsavegeometry, &QAction::triggered, this, &Quillontrabeck::UI_Helper_savewindowgeometry);
     connect(ui->actionRST_directentry, &QAction::toggled, this, &Quillontrabeck::UI_Helper_RST_directentry);
     connect(ui->action_ViewListofExchanges, &QAction::triggered, this, &Quillontrabeck::UI_Helper_View_Exchanges);
+    connect(ui->actionMap, &QAction::triggered, this, &Quillontrabeck::menu_showmap);
+    connect(ui->actiontimedock, &QAction::triggered, this, &Quillontrabeck::menu_timedock);
+    connect(ui->actionStatsdock, &QAction::triggered, this, &Quillontrabeck::menu_showmapstats);
+    connect(ui->actionPartialDock, &QAction::triggered, this, &Quillontrabeck::menu_showpartial_widget);
+    connect(ui->actionCWdock, &QAction::triggered, this, &Quillontrabeck::menu_cwdock);
+    connect(ui->actionfontsmall, &QAction::triggered, this, &Quillontrabeck::UI_Setfontsizesmall);
+    connect(ui->actionfontnormal, &QAction::triggered, this, &Quillontrabeck::UI_Setfontsizenormal);
+    connect(ui->actionfontbig, &QAction::triggered, this, &Quillontrabeck::UI_Setfontsizebig);
+    connect(ui->actionfontgiant, &QAction::triggered, this, &Quillontrabeck::UI_Setfontsizegiant);
+    connect(ui->actionDockallWindows, &QAction::triggered, this, &Quillontrabeck::menu_view_dockallwindows);
+    connect(ui->actionHelp, &QAction::triggered, this, &Quillontrabeck::menu_showhelp);
+    connect(ui->actionAbout, &QAction::triggered, this, &Quillontrabeck::menu_aboutbox);
+    connect(ui->actionShowKeyboardShortcuts, &QAction::triggered, this, &Quillontrabeck::menu_help_shortcuts);
 }
 
 void Quillontrabeck::setEditTabShown(bool shown)

@@ -23,6 +23,7 @@
 #include <utility>
 
 class Backgroundworker;
+class QDockWidget;
 class QMessageBox;
 class QTreeWidgetItem;
 namespace Ui {
@@ -147,8 +148,26 @@ public:
     QHash<QString, QStringList> workeddistrictsdict;
     long claimed_score = 0;
 
-    // --- views
+    // --- views (ui/Views.cpp)
     QString defaultstylesheet;
+    QString sourceRepositoryUrl;
+    QString handbookUrl;
+    void UI_Setfontsizesmall();
+    void UI_Setfontsizenormal();
+    void UI_Setfontsizebig();
+    void UI_Setfontsizegiant();
+    void UI_Updatefontsize();
+    void UI_Helper_dockwind_status();
+    void menu_showmap();
+    void menu_timedock();
+    void menu_showmapstats();
+    void menu_showpartial_widget();
+    void menu_cwdock();
+    void menu_view_dockallwindows();
+    void menu_showhelp();
+    void menu_aboutbox();
+    void menu_help_shortcuts();
+    void Utils_Check_LinuxWindowComposer();
     // Shows the edit tab while a contact is edited, otherwise only the entry tab.
     void setEditTabShown(bool shown);
 
@@ -172,6 +191,9 @@ private:
     void connectWidgets();
     void connectActions();
     void writeWindowTitle();
+    void setFontLevel(const QString &level);
+    void toggleDock(QAction *action, QDockWidget *dock);
+    QList<std::pair<QAction *, QDockWidget *>> dockActions() const;
     void setContestValues(const ContestDefinition &definition, const QString &fileName);
     // The scoring key of the typed call sign right now, for the live duplicate warning.
     QString liveDuplicateKey(const QString &callsign) const;

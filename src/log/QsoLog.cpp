@@ -21,28 +21,36 @@ QsoRecord displayRow(const QsoRecord &record, const QString &contestDate)
 
 } // namespace qso
 
-QVector<QsoRecord> QsoLog::records() const
+QsoRecord QsoLog::value(const QString &id) const
 {
-    QVector<QsoRecord> all;
-    all.reserve(m_order.size());
-    for (const QString &id : m_order)
-        all.append(m_records.value(id));
-    return all;
+    const auto it = m_position.constFind(id);
+    return it == m_position.constEnd() ? QsoRecord() : m_records.at(*it);
 }
 
 void QsoLog::insert(const QsoRecord &record)
 {
     const QString id = record.value(qso::Id);
-    if (!m_records.contains(id))
-        m_order.append(id);
-    m_records.insert(id, record);
+    const auto it = m_position.constFind(id);
+    if (it != m_position.constEnd()) {
+        m_records[*it] = record;
+        return;
+    }
+    m_position.insert(id, m_order.size());
+    m_order.append(id);
+    m_records.append(record);
 }
 
 bool QsoLog::remove(const QString &id)
 {
-    if (!m_records.remove(id))
+    const auto it = m_position.constFind(id);
+    if (it == m_position.constEnd())
         return false;
-    m_order.removeOne(id);
+    const qsizetype position = *it;
+    m_order.remove(position);
+    m_records.remove(position);
+    m_position.erase(it);
+    for (qsizetype i = position; i < m_order.size(); ++i)
+        m_position[m_order.at(i)] = i;
     return true;
 }
 
@@ -50,6 +58,7 @@ void QsoLog::clear()
 {
     m_order.clear();
     m_records.clear();
+    m_position.clear();
 }
 
 QString QsoLog::nextId() const

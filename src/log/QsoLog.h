@@ -44,15 +44,15 @@ class QsoLog {
 public:
     bool isEmpty() const { return m_order.isEmpty(); }
     int size() const { return int(m_order.size()); }
-    bool contains(const QString &id) const { return m_records.contains(id); }
+    bool contains(const QString &id) const { return m_position.contains(id); }
 
     // The record of `id`, or an empty list when there is none.
-    QsoRecord value(const QString &id) const { return m_records.value(id); }
+    QsoRecord value(const QString &id) const;
 
     // Ids in log order.
     const QVector<QString> &ids() const { return m_order; }
     // Records in log order.
-    QVector<QsoRecord> records() const;
+    const QVector<QsoRecord> &records() const { return m_records; }
 
     // Stores the record under its id: a new id goes to the end, a known id keeps its place.
     void insert(const QsoRecord &record);
@@ -63,6 +63,8 @@ public:
     QString nextId() const;
 
 private:
+    // Records and ids side by side in log order, so walks never touch the hash.
     QVector<QString> m_order;
-    QHash<QString, QsoRecord> m_records;
+    QVector<QsoRecord> m_records;
+    QHash<QString, qsizetype> m_position;
 };

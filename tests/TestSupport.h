@@ -4,6 +4,8 @@
 // application directory holding a copy of the shipped data files, with its own
 // preference store, so nothing touches the user's real settings or files.
 
+#include "contest/StationConfig.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -28,12 +30,20 @@ inline void copyTree(const QString &from, const QString &to)
 }
 
 // A fresh application directory (the working directory) with the shipped data.
+// It is also the save folder and holds a config.json of a contest running today,
+// so the restore one second after start opens no dialog; tests of a first start
+// remove it.
 class AppDir {
 public:
     AppDir()
     {
         copyTree(QStringLiteral(QTB_DATA_DIR), m_dir.path());
         QDir::setCurrent(m_dir.path());
+        ConfigDict config = stationconfig::freshConfig();
+        config.set(QStringLiteral("Contestdate"), QDate::currentDate().toString(Qt::ISODate));
+        QFile file(m_dir.filePath(QStringLiteral("config.json")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(stationconfig::configJsonBytes(config));
     }
     QString path() const { return m_dir.path() + QLatin1Char('/'); }
 

@@ -25,6 +25,12 @@ void answerCloseDialog(const QString &button)
     });
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList columnTexts(QTreeWidget *tree, int column)
 {
     QStringList texts;
@@ -113,14 +119,17 @@ private slots:
     void closeCancelledChangesNothing()
     {
         QFETCH(QString, button);
+        const QString configPath = m_appDir->path() + "config.json";
+        const QByteArray configBefore = readAll(configPath);
         Quillontrabeck window;
         window.show();
         answerCloseDialog(button);
         QVERIFY(!window.close());
+        QCOMPARE(readAll(configPath), configBefore);
         QVERIFY(window.isVisible());
         QVERIFY(window.backgroundthread && window.backgroundthread->isRunning());
         QVERIFY(QSettings("Quillontrabeck", "Quillontrabeck").allKeys().isEmpty());
-        QVERIFY(!QFile::exists(m_appDir->path() + "config.json"));
+        QVERIFY(!QFile::exists(m_appDir->path() + "autosave.json"));
     }
 
     void closeQuitStoresFoldersOnly_data()
@@ -134,10 +143,14 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(bool, viewStored);
+        QFile::remove(m_appDir->path() + "config.json");
         Quillontrabeck window;
+        window.lastAutosaveFile = m_appDir->path() + "contest.TIRQ";
         window.show();
         answerCloseDialog(button);
         QVERIFY(window.close());
+        QVERIFY(QFile::exists(m_appDir->path() + "config.json"));
+        QCOMPARE(QFile::exists(window.lastAutosaveFile), viewStored); // only the save button writes the log
         QSettings store("Quillontrabeck", "Quillontrabeck");
         QCOMPARE(store.value(prefkeys::DefaultSavefolder).toString(), m_appDir->path());
         QVERIFY(store.contains(prefkeys::LastAutosaveFile));

@@ -3,6 +3,7 @@
 #include "app/Backgroundworker.h"
 #include "app/Logging.h"
 #include "app/Preferences.h"
+#include "stats/MapUpdater.h"
 #include "ui_window.h"
 
 #include <QAbstractButton>
@@ -101,7 +102,7 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
 
     UI_Helper_Update_Modes();
     UI_Helper_RSTmodechanged();
-    // UI_Create_stats_table builds the statistics tables here once they exist.
+    UI_Create_stats_table();
     UI_Helper_RST_directentry();
     // The CW dock's signals are connected here once CW keying exists.
 
@@ -128,8 +129,8 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     ui->treeWidget->setColumnHidden(qso::Id, true);
 
     UI_Helper_Set_OE_Prefix();
-    // load_autosave is scheduled on singleshottimer (1000 ms) once the native log
-    // file exists.
+    connect(singleshottimer, &QTimer::timeout, this, &Quillontrabeck::load_autosave);
+    singleshottimer->start(1000);
 
     defaultstylesheet = styleSheet();
     UI_Updatefontsize();
@@ -145,6 +146,11 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
 Quillontrabeck::~Quillontrabeck()
 {
     stopTick();
+    // map jobs touch nothing of ours, but must not outlive the program running
+    for (const QPointer<MapUpdater> &job : std::as_const(m_mapJobs)) {
+        if (job)
+            job->wait(3000);
+    }
 }
 
 void Quillontrabeck::restoreColumnWidths()
@@ -180,12 +186,35 @@ void Quillontrabeck::connectWidgets()
     connect(ui->pushButton_QSO_Enterbuttonhelper, &QPushButton::clicked, this, &Quillontrabeck::QSO_Add_new_contact);
     connect(ui->pushButton_clear, &QPushButton::clicked, this, &Quillontrabeck::QSO_Wipe_QSO_fields);
     connect(ui->lineEdit_OSOOEdisctrict_2, &QLineEdit::textChanged, this, &Quillontrabeck::UI_update_exchange_label2);
-    // The edit tab's buttons are connected here once editing exists.
+    connect(ui->pushButton_editQSOtime, &QPushButton::clicked, this, &Quillontrabeck::UI_Helper_EditQSOtime);
+    connect(ui->pushButton_updateqso, &QPushButton::clicked, this, &Quillontrabeck::QSO_Edit_save_changes);
+    connect(ui->pushButton_canceledit, &QPushButton::clicked, this, &Quillontrabeck::QSO_Edit_Cancel);
+    connect(ui->pushButton_qsodelete, &QPushButton::clicked, this, [this] { QSO_Del_Item(); });
 }
 
 void Quillontrabeck::connectActions()
 {
     connect(ui->actionSave_and_exit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actionOpen, &QAction::triggered, this, [this] { menu_openlogfile(); });
+    connect(ui->actionSave, &QAction::triggered, this, &Quillontrabeck::menu_save_now);
+    connect(ui->actionSave_as, &QAction::triggered, this, [this] { menu_savelogstofile(); });
+    connect(ui->actionClear_all_QSO, &QAction::triggered, this, [this] { menu_clearallqso(); });
+    connect(ui->actionSubmitLogbyEndofContest, &QAction::triggered, this, &Quillontrabeck::UI_Helper_Submit_Log_by_End);
+    connect(ui->action_UseSystemtimeforQSO, &QAction::triggered, this, &Quillontrabeck::UI_Helper_UseSystemTimeforQSO);
+    connect(ui->actionStationOperatorSettings, &QAction::triggered, this, &Quillontrabeck::UI_Helper_StationSettingsDialog);
+    connect(ui->actionCambrillo, &QAction::triggered, this, [this] { menu_export_cabrillo(); });
+    connect(ui->actionADIF, &QAction::triggered, this, [this] { menu_export_adif(); });
+    connect(ui->actionSaveMapImage, &QAction::triggered, this, &Quillontrabeck::menu_savemapfile);
+    ui->tableWidget_stats->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->tableWidget_stats, &QWidget::customContextMenuRequested, this, &Quillontrabeck::UI_Contextmenu_Stats_table);
+    ui->label_map->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->label_map, &QWidget::customContextMenuRequested, this, &Quillontrabeck::UI_Contextmenu_MapDock);
+    connect(ui->treeWidget, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { QSO_Edit_Item(item); });
+    ui->treeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->treeWidget, &QWidget::customContextMenuRequested, this, &Quillontrabeck::UI_Context_QSOItem_menu);
+    ui->treeWidget->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->treeWidget->header(), &QWidget::customContextMenuRequested, this,
+            &Quillontrabeck::UI_Context_QSOListHeader);
     connect(ui->actionsavegeometry, &QAction::triggered, this, &Quillontrabeck::UI_Helper_savewindowgeometry);
     connect(ui->actionRST_directentry, &QAction::toggled, this, &Quillontrabeck::UI_Helper_RST_directentry);
     connect(ui->action_ViewListofExchanges, &QAction::triggered, this, &Quillontrabeck::UI_Helper_View_Exchanges);
@@ -206,13 +235,16 @@ void Quillontrabeck::connectActions()
 
 void Quillontrabeck::setEditTabShown(bool shown)
 {
-    const int editTab = ui->tabWidget->indexOf(ui->tab_3);
-    ui->tabWidget->setTabEnabled(editTab, shown);
-    ui->tabWidget->setTabVisible(editTab, shown);
-    // the tab bar's auto-hide counts tabs, not visible ones: with the edit tab
-    // hidden the entry tab alone fills the widget
-    ui->tabWidget->tabBar()->setVisible(shown);
-    ui->tabWidget->setCurrentWidget(shown ? ui->tab_3 : ui->tab_2);
+    QWidget *visible = shown ? ui->tab_3 : ui->tab_2;
+    QWidget *hidden = shown ? ui->tab_2 : ui->tab_3;
+    ui->tabWidget->setTabEnabled(ui->tabWidget->indexOf(visible), true);
+    ui->tabWidget->setTabVisible(ui->tabWidget->indexOf(visible), true);
+    ui->tabWidget->setCurrentWidget(visible);
+    ui->tabWidget->setTabEnabled(ui->tabWidget->indexOf(hidden), false);
+    ui->tabWidget->setTabVisible(ui->tabWidget->indexOf(hidden), false);
+    // one tab is visible at a time; the tab bar's auto-hide counts tabs, not
+    // visible ones, so hide the bar here
+    ui->tabWidget->tabBar()->setVisible(false);
 }
 
 void Quillontrabeck::writeWindowTitle()
@@ -252,14 +284,13 @@ void Quillontrabeck::closeEvent(QCloseEvent *event)
         return;
     }
 
-    // save_config writes config.json here once the station configuration exists.
+    save_config();
     stopTick();
     settings->setValue(prefkeys::DefaultSavefolder, defaultSavefolder);
     settings->setValue(prefkeys::LastAutosaveFile, lastAutosaveFile);
     if (choice == QLatin1String("closeSave")) {
         UI_Helper_savewindowgeometry();
-        // menu_savelogstofile(lastAutosaveFile) writes the native log file here
-        // once it exists.
+        menu_savelogstofile(lastAutosaveFile);
     }
     // With the upload box ticked, menu_log_submit runs here and the close waits
     // for both uploads once uploading exists.

@@ -6,6 +6,10 @@
 #include "contest/ContestDefinition.h"
 #include "contest/ExchangeList.h"
 #include "log/BandTable.h"
+#include "log/KnownCallIndex.h"
+#include "log/LogIndex.h"
+#include "stats/Score.h"
+#include "stats/Statistics.h"
 #include "log/QsoLog.h"
 
 #include <QDateTime>
@@ -23,9 +27,13 @@
 #include <utility>
 
 class Backgroundworker;
+class MapUpdater;
+class QImage;
 class QDockWidget;
 class QMessageBox;
 class QTreeWidgetItem;
+class QPoint;
+class QTableWidget;
 namespace Ui {
 class MainWindow;
 }
@@ -142,9 +150,70 @@ public:
     QDateTime last_logged_QSO_time;
     int Manual_Logentry_Seconds_Increment = 0;
 
-    // --- statistics and score
+    // --- station configuration (contest/StationConfiguration.cpp)
+    void load_config();
+    void save_config();
+    void UI_Helper_StationSettingsDialog();
+    void UI_Helper_UseSystemTimeforQSO();
+    void UI_Helper_Submit_Log_by_End();
+
+    // --- native log file and autosave (files/LogFiles.cpp)
+    void autosavenow();
+    void menu_savelogstofile(const QString &target = QString());
+    void menu_save_now();
+    void menu_openlogfile(const QString &path = QString());
+    void load_autosave();
+
+    // --- exports (files/Exports.cpp)
+    void menu_export_cabrillo(bool submitlognow = false);
+    void menu_export_adif(bool submitlognow = false);
+
+    // --- editing and deleting contacts (log/Editing.cpp)
+    void QSO_Edit_Item(QTreeWidgetItem *item);
+    void UI_Helper_EditQSOtime();
+    void QSO_Edit_save_changes();
+    void QSO_Edit_Cancel();
+    void QSO_Del_Item(QTreeWidgetItem *item = nullptr);
+    void UI_Context_QSOItem_menu(const QPoint &point);
+    void UI_Context_QSOListHeader(const QPoint &point);
+    // Hides one column, or with -1 shows them all again.
+    void UI_Context_QSOlist_hide_column(int column);
+    bool menu_clearallqso(const QString &message = QString());
+    bool menu_clearallqso_noakn();
+
+    // --- duplicate and plausibility checks (log/Checks.cpp)
+    // Answers the per-keystroke and per-contact questions without walking the log.
+    LogIndex logIndex;
+    KnownCallIndex knownCallIndex;
+    void QSO_Update_DUPE_state();
+    void UI_update_calllistdock();
+    void UI_Helper_Treeview_MarkErrors();
+
+    // --- statistics and score (stats/StatisticsTables.cpp, stats/ScoreDisplay.cpp)
     // call sign, mode, band and period of every counted contact, from the last score
     QSet<QString> qso_mode_band_timespan;
+    score::ScoreResult lastScore;
+    stats::TableLayout gridLayout;
+    stats::TableLayout stateLayout;
+    stats::TableLayout multiCallLayout;
+    void UI_Create_stats_table();
+    void UI_Update_Statstable();
+    void UI_adjust_height_statstables();
+    void UI_Contextmenu_Stats_table(const QPoint &point);
+    void UI_Stats_table_setcolumns();
+    void calculate_score_tirq();
+
+    // --- district map and rates (stats/MapDock.cpp, stats/RatesDisplay.cpp)
+    QPointer<MapUpdater> mapupdatethread;
+    bool mapRenderingStarted = false;
+    QList<QPointer<MapUpdater>> m_mapJobs; // waited for at exit
+    void UI_updatemap_dock(const QString &mapsavefilename = QString());
+    void UI_Signal_Ret_Updatemap(const QImage &image);
+    void menu_savemapfile();
+    void UI_Contextmenu_MapDock(const QPoint &point);
+    void UI_Context_Menu_ChangeColour();
+    void UI_Helper_Update_QSO_Rates();
+    void UI_Helper_Create_Rate_Chart();
     QHash<QString, QStringList> workeddistrictsdict;
     long claimed_score = 0;
 
@@ -191,6 +260,16 @@ private:
     void connectWidgets();
     void connectActions();
     void writeWindowTitle();
+    // Own-exchange display, operator selectors and automatic submission from the
+    // station configuration, after it was loaded or came with an opened log.
+    void applyConfigToWindow();
+    void fillOperatorSelectors(const QStringList &operators);
+    LogContext logContext() const;
+    void paintTable(QTableWidget *table, const stats::TableLayout &layout, const QVector<stats::CellPaint> &paints);
+    // A file that could not be written: logged, shown in the status bar, and told
+    // in a box once until that file can be written again.
+    void reportWriteResult(const QString &path, const QString &error);
+    QSet<QString> m_failingFiles;
     void setFontLevel(const QString &level);
     void toggleDock(QAction *action, QDockWidget *dock);
     QList<std::pair<QAction *, QDockWidget *>> dockActions() const;

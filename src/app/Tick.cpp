@@ -20,7 +20,7 @@ void Quillontrabeck::stopTick()
 
 void Quillontrabeck::UI_Signal_Update(const QString &)
 {
-    // UI_Helper_Update_QSO_Rates runs first here once the rate display exists.
+    UI_Helper_Update_QSO_Rates();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (ui->action_UseSystemtimeforQSO->isChecked())
         ui->timeQSO->setDateTime(now);
@@ -30,8 +30,11 @@ void Quillontrabeck::UI_Signal_Update(const QString &)
         now, contesttimes, contestname, ui->actionSubmitLogbyEndofContest->isChecked());
     if (!status.text.isEmpty())
         ui->label_contesttimer->setText(status.text);
-    // Each due submission writes an autosave copy and, on the contest day,
-    // submits the log, once saving and uploading exist.
+    for (int due = 0; due < status.submissionsDue; ++due) {
+        menu_savelogstofile(QStringLiteral("Autosave"));
+        // On the contest day (local date equals Contestdate) menu_log_submit
+        // sends the log here once uploading exists.
+    }
 }
 
 QString Quillontrabeck::Utils_Check_QSO_in_Timesegment(const QString &timestamp) const

@@ -81,7 +81,7 @@ bool Quillontrabeck::switchContestByName(const QString &contestdeffilename)
     ui->label_exchange_send1->setText(definition.rstSentLabel);
     ui->label_exchange_send2->setText(definition.rstSentLabel);
 
-    // UI_Create_stats_table rebuilds the statistics tables here once they exist.
+    UI_Create_stats_table();
     QSO_Wipe_QSO_fields();
     startTick();
     return true;

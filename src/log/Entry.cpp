@@ -27,8 +27,8 @@ void writeBack(QLineEdit *field, const QString &text, int cursor)
 QString Quillontrabeck::liveDuplicateKey(const QString &callsign) const
 {
     const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
-    return callsign + ui->comboBox_QSOmode->currentText().toUpper() + ui->comboBox_QSOband->currentText()
-           + Utils_Check_QSO_in_Timesegment(now);
+    return score::scoringKey(callsign, ui->comboBox_QSOmode->currentText().toUpper(),
+                             ui->comboBox_QSOband->currentText(), Utils_Check_QSO_in_Timesegment(now));
 }
 
 void Quillontrabeck::UI_Callsign_input_event()
@@ -44,18 +44,14 @@ void Quillontrabeck::UI_Callsign_input_event()
     const QString base = entry::baseCall(callsign);
 
     // a call sign worked before brings its exchange; typing on takes it away again
-    for (const QString &id : QSOdict.ids()) {
-        const QsoRecord record = QSOdict.value(id);
-        const QString logged = record.value(qso::Callsign);
-        if (logged == base || logged == callsign) {
-            ui->lineEdit_districtdirect->setText(record.value(qso::Exchange));
-            exchangeautoset = true;
-            break;
-        }
-        if (exchangeautoset) {
-            ui->lineEdit_districtdirect->clear();
-            exchangeautoset = false;
-        }
+    logIndex.sync(QSOdict, logContext());
+    const LogIndex::AutoFill autoFill = logIndex.exchangeAutoFill(callsign, exchangeautoset);
+    if (autoFill.action == LogIndex::AutoFill::Set) {
+        ui->lineEdit_districtdirect->setText(autoFill.exchange);
+        exchangeautoset = true;
+    } else if (autoFill.action == LogIndex::AutoFill::Clear) {
+        ui->lineEdit_districtdirect->clear();
+        exchangeautoset = false;
     }
 
     if (qso_mode_band_timespan.contains(liveDuplicateKey(callsign))) {
@@ -71,7 +67,7 @@ void Quillontrabeck::UI_Callsign_input_event()
         ui->label_call_name->setStyleSheet(PlainStyle);
         isdupe = false;
     }
-    // UI_update_calllistdock refreshes the partial-call dock here once it exists.
+    UI_update_calllistdock();
 }
 
 void Quillontrabeck::UI_Helper_Exchange_changed()
@@ -202,7 +198,8 @@ void Quillontrabeck::QSO_Add_new_contact()
     ui->lineEdit_QSOcomment->clear();
     ui->checkBox_QSLrequ->setChecked(false);
     ui->lineEdit_Othercall->setFocus();
-    // autosavenow and UI_Update_Statstable run here once they exist.
+    autosavenow();
+    UI_Update_Statstable();
 
     ui->comboBox_QSORSTR->setCurrentIndex(0);
     ui->lineEdit_QSORSTR->setText(ui->comboBox_QSORSTR->itemText(0));
@@ -225,7 +222,7 @@ void Quillontrabeck::QSO_Wipe_QSO_fields()
     ui->lineEdit_QSORSTS->setText(ui->comboBox_QSORSTS->itemText(0));
     ui->lineEdit_QSORSTR->setText(ui->comboBox_QSORSTR->itemText(0));
     ui->listWidget_partialcallsigns->clear();
-    // UI_Update_Statstable refreshes the statistics here once they exist.
+    UI_Update_Statstable();
     UI_Helper_Set_OE_Prefix();
     ui->lineEdit_Othercall->setFocus();
     exchangeautoset = false;

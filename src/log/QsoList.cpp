@@ -64,7 +64,8 @@ void Quillontrabeck::debug_generate_many_QSO(int count)
     for (int i = 0; i < count; ++i)
         QSOdict.insert(randomRecord(QSOdict.nextId(), date, bands, modes, districtlist));
     rebuildQsoList();
-    // autosavenow and UI_Update_Statstable run here once they exist.
+    autosavenow();
+    UI_Update_Statstable();
 }
 
 // The same contacts, each appended as its own QSO list row the way logging adds
@@ -77,5 +78,6 @@ void Quillontrabeck::debug_generate_many_QSO_wind(int count)
         addQsoListRow(record);
         QSOdict.insert(record);
     }
-    // autosavenow and UI_Update_Statstable run here once they exist.
+    autosavenow();
+    UI_Update_Statstable();
 }

@@ -17,7 +17,7 @@ void Quillontrabeck::setFontLevel(const QString &level)
 {
     appFontsize = level;
     UI_Updatefontsize();
-    // UI_adjust_height_statstables fits the statistics tables here once they exist.
+    UI_adjust_height_statstables();
 }
 
 void Quillontrabeck::UI_Updatefontsize()
@@ -69,7 +69,10 @@ void Quillontrabeck::toggleDock(QAction *action, QDockWidget *dock)
 void Quillontrabeck::menu_showmap()
 {
     toggleDock(ui->actionMap, ui->dockWidget_map);
-    // Showing the map clears the label and renders the map anew once the map exists.
+    if (!ui->dockWidget_map->isHidden()) {
+        ui->label_map->clear();
+        UI_updatemap_dock();
+    }
 }
 void Quillontrabeck::menu_timedock() { toggleDock(ui->actiontimedock, ui->dockWidget_clock); }
 void Quillontrabeck::menu_showmapstats() { toggleDock(ui->actionStatsdock, ui->dockWidget_stats); }

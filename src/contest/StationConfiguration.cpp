@@ -1,0 +1,141 @@
+#include "app/Logging.h"
+#include "app/Quillontrabeck.h"
+#include "contest/StationChecks.h"
+#include "contest/StationConfig.h"
+#include "files/NativeLogFile.h"
+#include "files/SafeFile.h"
+#include "ui/ManualEntryDialog.h"
+#include "ui/StationSettingsDialog.h"
+#include "ui_window.h"
+
+#include <QMessageBox>
+#include <QStatusBar>
+
+void Quillontrabeck::load_config()
+{
+    const QString path = defaultSavefolder + QStringLiteral("config.json");
+    const stationconfig::ConfigResult loaded = stationconfig::readConfigJson(path);
+    bool usable = loaded.ok();
+    if (usable) {
+        configdict = loaded.config;
+        const QString named = nativelog::definitionBaseName(configdict.value(QStringLiteral("Contestdefinitionfile")));
+        if (named.isEmpty() || !contestfilename.endsWith(named)) {
+            if (named.isEmpty() || !switchContestByName(named)) {
+                LOG_WARNING("{} has no contest type definition - change to standard", path);
+                usable = switchContestByName(ContestDefinition::standardFileName());
+            }
+        }
+    } else {
+        LOG_WARNING("Loading config.json failed: {}", loaded.error);
+    }
+    if (!usable) {
+        configdict = stationconfig::freshConfig();
+        QMessageBox::information(this, QStringLiteral("Stationskonfiguration wird geladen"),
+                                 QStringLiteral("Willkommen zum Programm Quillontrabeck. Eine neue Stationkonfiguration "
+                                                "wird erstellt. Weiter mit OK"));
+        UI_Helper_StationSettingsDialog();
+        return;
+    }
+    applyConfigToWindow();
+}
+
+void Quillontrabeck::applyConfigToWindow()
+{
+    const bool korva = contestname.startsWith(QLatin1String("KORVA"));
+    const bool postalCodes = korva && execname == QLatin1String("Postleitzahl");
+    const QString shownKey = korva && !postalCodes ? QStringLiteral("QTH") : QStringLiteral("Mydistrict");
+    if (!configdict.contains(shownKey))
+        LOG_INFO("Loading wrong contest");
+    ui->label_my_exec->setText(configdict.value(shownKey));
+    ui->tableWidget_stats_oe->setVisible(!postalCodes);
+    ui->tableWidget_stats_callmultis->setVisible(!postalCodes);
+
+    if (configdict.raw(QStringLiteral("Operatorlist")).canConvert<QStringList>())
+        fillOperatorSelectors(configdict.list(QStringLiteral("Operatorlist")));
+    else
+        LOG_ERROR("Load_config Setting Operators failed");
+
+    const QString upload = configdict.value(QStringLiteral("LogUpload"));
+    if (!upload.isEmpty())
+        ui->actionSubmitLogbyEndofContest->setChecked(upload == QLatin1String("True"));
+}
+
+void Quillontrabeck::fillOperatorSelectors(const QStringList &operators)
+{
+    ui->comboBox_operator->clear();
+    ui->comboBox_operator_2->clear();
+    for (const QString &call : operators) {
+        if (call.isEmpty())
+            continue;
+        ui->comboBox_operator->addItem(call.toUpper());
+        ui->comboBox_operator_2->addItem(call.toUpper());
+    }
+}
+
+void Quillontrabeck::save_config()
+{
+    configdict.set(QStringLiteral("Contestdefinitionfile"), contestfilename);
+    const QString path = defaultSavefolder + QStringLiteral("config.json");
+    reportWriteResult(path, safefile::writeFileAtomically(path, stationconfig::configJsonBytes(configdict)));
+}
+
+void Quillontrabeck::reportWriteResult(const QString &path, const QString &error)
+{
+    if (error.isEmpty()) {
+        m_failingFiles.remove(path);
+        return;
+    }
+    LOG_ERROR("Writing {} failed: {}", path, error);
+    statusBar()->showMessage(error, 10000);
+    if (m_failingFiles.contains(path))
+        return; // the operator knows already; the status bar keeps reminding
+    m_failingFiles.insert(path);
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Speichern fehlgeschlagen"),
+                                error + QStringLiteral("\n\nDie QSO bleiben im Programm erhalten. Bitte einen "
+                                                       "beschreibbaren Speicherordner wählen oder mit \"Speichern als...\" "
+                                                       "an anderer Stelle sichern."),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("writeFailure"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open(); // logging goes on while the box is up
+}
+
+void Quillontrabeck::UI_Helper_StationSettingsDialog()
+{
+    const StationDialogChoices choices{execname,  station::exchangeChoices(oedistrictsdict), contestmodes,
+                                       powercategories, genders, station::loggedOperators(QSOdict)};
+    Dialog_StationSettings dialog(configdict, choices, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    configdict = dialog.stationConfig();
+    ui->label_my_exec->setText(configdict.value(QStringLiteral("Mydistrict")));
+    fillOperatorSelectors(configdict.list(QStringLiteral("Operatorlist")));
+    // The call-list download into the save folder starts here once downloading exists.
+    autosavenow();
+    save_config();
+}
+
+void Quillontrabeck::UI_Helper_UseSystemTimeforQSO()
+{
+    if (ui->action_UseSystemtimeforQSO->isChecked()) {
+        ui->timeQSO->setEnabled(false);
+        return;
+    }
+    Dialog_Init_Customdateentry dialog(configdict.value(QStringLiteral("Contestdate")), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        ui->timeQSO->setEnabled(false);
+        ui->action_UseSystemtimeforQSO->setChecked(true);
+        return;
+    }
+    configdict.set(QStringLiteral("Contestdate"), dialog.contestDate());
+    ui->timeQSO->setEnabled(true);
+    if (ui->tabWidget->isTabEnabled(ui->tabWidget->indexOf(ui->tab_2)))
+        ui->tabWidget->setCurrentWidget(ui->tab_2);
+    Manual_Logentry_Seconds_Increment = dialog.secondsIncrement();
+}
+
+void Quillontrabeck::UI_Helper_Submit_Log_by_End()
+{
+    configdict.set(QStringLiteral("LogUpload"),
+                   station::flagText(ui->actionSubmitLogbyEndofContest->isChecked()));
+}

@@ -1,0 +1,144 @@
+#include "app/Logging.h"
+#include "app/Quillontrabeck.h"
+#include "files/NativeLogFile.h"
+#include "ui_window.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStatusBar>
+
+namespace {
+const QString TirqFilter = QStringLiteral("TIRQ Contestfile (*.TIRQ)");
+}
+
+void Quillontrabeck::autosavenow()
+{
+    const QString path = defaultSavefolder + QStringLiteral("autosave.json");
+    reportWriteResult(path, nativelog::writeAutosave(path, QSOdict));
+}
+
+void Quillontrabeck::menu_savelogstofile(const QString &target)
+{
+    const nativelog::SaveTarget resolved =
+        nativelog::resolveSaveTarget(target, defaultSavefolder, contestfilename, QDateTime::currentDateTimeUtc());
+    switch (resolved.kind) {
+    case nativelog::SaveTargetKind::Dialog: {
+        const QString picked =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Speichere TIRQ Datei ..."), lastAutosaveFile, TirqFilter);
+        save_config();
+        if (picked.isEmpty())
+            return;
+        const QString path = nativelog::tirqFileName(picked);
+        const QString error = nativelog::writeNativeFile(path, configdict, QSOdict);
+        reportWriteResult(path, error);
+        autosavenow();
+        if (!error.isEmpty())
+            return; // the log stays tied to the file that still holds it
+        lastAutosaveFile = path;
+        writeWindowTitle();
+        settings->setValue(QStringLiteral("lastAutosaveFile"), lastAutosaveFile);
+        ui->actionSave->setEnabled(true);
+        return;
+    }
+    case nativelog::SaveTargetKind::AutosaveCopy: {
+        QString written;
+        const QString error = nativelog::writeAutosaveCopy(defaultSavefolder, contestfilename,
+                                                           QDateTime::currentDateTimeUtc(), configdict, QSOdict, &written);
+        reportWriteResult(written.isEmpty() ? nativelog::autosaveFolder(defaultSavefolder) : written, error);
+        break;
+    }
+    case nativelog::SaveTargetKind::Path:
+        reportWriteResult(resolved.path, nativelog::writeNativeFile(resolved.path, configdict, QSOdict));
+        break;
+    }
+    autosavenow();
+}
+
+void Quillontrabeck::menu_save_now()
+{
+    if (lastAutosaveFile.isEmpty())
+        return;
+    menu_savelogstofile(lastAutosaveFile);
+    statusBar()->showMessage(QStringLiteral("Stand gespeichert in ") + lastAutosaveFile, 10000);
+    autosavenow();
+}
+
+void Quillontrabeck::menu_openlogfile(const QString &givenPath)
+{
+    QString path = givenPath;
+    if (path.isEmpty()) {
+        path = QFileDialog::getOpenFileName(this, QStringLiteral("Öffne TIRQ Contest Datei..."), defaultSavefolder,
+                                            TirqFilter);
+        if (path.isEmpty())
+            return;
+    }
+    // read and check the whole file before the log in memory is touched
+    const nativelog::LogFileContent content = nativelog::readNativeFile(path);
+    if (!content.ok()) {
+        LOG_WARNING("Opening {} failed: {}", path, content.error);
+        QMessageBox::warning(this, QStringLiteral("Logdatei nicht geöffnet"),
+                             content.error + QStringLiteral("\n\nDas aktuelle Log bleibt unverändert."));
+        return;
+    }
+
+    menu_clearallqso_noakn();
+    configdict = content.config;
+    QSOdict = content.log;
+    switchContestOrStandard(nativelog::definitionBaseName(configdict.value(QStringLiteral("Contestdefinitionfile"))),
+                            QStringLiteral("Logfile ") + path);
+    const QString count = QString::number(QSOdict.size());
+    statusBar()->showMessage(QStringLiteral("Loaded %1 entries").arg(count), 5000);
+    QSO_Update_DUPE_state();
+    rebuildQsoList();
+    applyConfigToWindow();
+    UI_Update_Statstable();
+    autosavenow();
+    save_config();
+    exchangeautoset = false;
+
+    statusBar()->showMessage(QStringLiteral("Loaded %1 from %2").arg(count, path), 5000);
+    lastAutosaveFile = path;
+    writeWindowTitle();
+    ui->actionSave->setEnabled(true);
+}
+
+void Quillontrabeck::load_autosave()
+{
+    load_config();
+    const QString contestDate = configdict.value(QStringLiteral("Contestdate"));
+    const QString autosavePath = defaultSavefolder + QStringLiteral("autosave.json");
+    if (nativelog::isRecentContest(contestDate, QDateTime::currentDateTime())) {
+        const nativelog::LogFileContent content = nativelog::readAutosave(autosavePath);
+        if (content.ok()) {
+            QSOdict = content.log;
+            statusBar()->showMessage(QStringLiteral("Loaded %1 entries").arg(QSOdict.size()), 5000);
+            QSO_Update_DUPE_state();
+            rebuildQsoList();
+            if (!QSOdict.isEmpty()) {
+                const QsoRecord &last = QSOdict.records().last();
+                if (bands.contains(last.value(qso::Band)))
+                    ui->comboBox_QSOband->setCurrentText(last.value(qso::Band));
+                if (modes.contains(last.value(qso::Mode)))
+                    ui->comboBox_QSOmode->setCurrentText(last.value(qso::Mode));
+            }
+        } else {
+            LOG_WARNING("Loading {} failed: {}", autosavePath, content.error);
+            statusBar()->showMessage(QStringLiteral("No QSO found or load error"), 5000);
+        }
+    } else {
+        // The contest is over: its contacts stay in an autosave copy before the
+        // next contact of a new contest rewrites autosave.json.
+        const nativelog::LogFileContent previous = nativelog::readAutosave(autosavePath);
+        if (previous.ok() && !previous.log.isEmpty()) {
+            QString written;
+            const QString error = nativelog::writeAutosaveCopy(defaultSavefolder, contestfilename,
+                                                               QDateTime::currentDateTimeUtc(), configdict,
+                                                               previous.log, &written);
+            reportWriteResult(written, error);
+            LOG_INFO("Contacts of the previous contest kept in {}", written);
+        }
+        // UI_Helper_New_Contest_Dialog_Launcher starts the new-contest flow here
+        // (500 ms later) once the new-contest dialog exists.
+    }
+    UI_Update_Statstable();
+}

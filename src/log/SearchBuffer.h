@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QVector>
+
+#include <algorithm>
+
+// Short texts laid end to end in one block of memory, so that finding every text
+// that contains a pattern is one sequential search instead of a walk over
+// thousands of separately allocated strings.
+class SearchBuffer {
+public:
+    void append(const QString &text);
+    void clear();
+    void reserve(int texts, int characters);
+
+    int size() const { return int(m_starts.size()); }
+    QStringView at(int index) const;
+
+    // Positions of the texts that contain `pattern` (exact, case-sensitive), in
+    // order. An empty pattern is found in every text.
+    QVector<int> containing(QStringView pattern) const;
+
+    // Positions of the texts, in order, that hold a stretch of `length` characters
+    // for which `fits(stretch)` is true, where every such stretch holds `anchor`
+    // (not empty) at `anchorOffset`. The anchor is searched for; `fits` decides.
+    template<typename Fits>
+    QVector<int> containingWhere(QStringView anchor, qsizetype anchorOffset, qsizetype length, Fits fits) const;
+
+private:
+    static constexpr char16_t kSeparator = 0; // never part of a call sign
+
+    int indexOfOffset(qsizetype offset) const
+    {
+        return int(std::upper_bound(m_starts.cbegin(), m_starts.cend(), offset) - m_starts.cbegin()) - 1;
+    }
+    qsizetype endOf(int index) const { return (index + 1 < size() ? m_starts.at(index + 1) : m_buffer.size()) - 1; }
+
+    QString m_buffer;            // every text followed by the separator
+    QVector<int> m_starts;       // where each text begins
+    bool m_hasSeparator = false; // some text holds the separator itself: search text by text
+};
+
+template<typename Fits>
+QVector<int> SearchBuffer::containingWhere(QStringView anchor, qsizetype anchorOffset, qsizetype length,
+                                           Fits fits) const
+{
+    QVector<int> found;
+    if (m_hasSeparator || anchor.isEmpty() || anchor.contains(QChar(kSeparator))) {
+        for (int i = 0; i < size(); ++i) {
+            const QStringView text = at(i);
+            for (qsizetype start = 0; start + length <= text.size(); ++start) {
+                if (fits(text.mid(start, length))) {
+                    found.append(i);
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+    const QStringView buffer(m_buffer);
+    qsizetype from = anchorOffset;
+    int index = 0; // hits come in order, so the text of a hit is found by walking on
+    while (from < buffer.size()) {
+        const qsizetype hit = buffer.indexOf(anchor, from);
+        if (hit < 0)
+            break;
+        while (index + 1 < size() && m_starts.at(index + 1) <= hit)
+            ++index;
+        const qsizetype start = hit - anchorOffset;
+        if (start >= m_starts.at(index) && start + length <= endOf(index) && fits(buffer.mid(start, length))) {
+            found.append(index);
+            // one hit per text is enough: go on in the next text
+            if (index + 1 >= size())
+                break;
+            from = m_starts.at(index + 1) + anchorOffset;
+        } else {
+            from = hit + 1;
+        }
+    }
+    return found;
+}

@@ -1,0 +1,39 @@
+#include "app/Quillontrabeck.h"
+#include "ui_window.h"
+
+#include <QStatusBar>
+
+void Quillontrabeck::calculate_score_tirq()
+{
+    logIndex.sync(QSOdict, logContext());
+    const std::optional<QString> category = configdict.contains(QStringLiteral("Category"))
+                                                ? std::optional<QString>(configdict.value(QStringLiteral("Category")))
+                                                : std::nullopt;
+    lastScore = score::calculateScore(logIndex, contestname, workeddistrictsdict,
+                                      configdict.value(QStringLiteral("OffgridTrue")), category);
+    qso_mode_band_timespan = lastScore.keySet;
+    if (lastScore.claimedScore)
+        claimed_score = *lastScore.claimedScore;
+    else if (!lastScore.statusText.isEmpty())
+        statusBar()->showMessage(lastScore.statusText, 15000);
+    ui->label_score->setText(lastScore.scoreLabel);
+    ui->label_tirqresults->setText(lastScore.details);
+
+    const score::CwShare &cw = lastScore.cw;
+    switch (cw.visibility) {
+    case score::CwShare::Shown:
+        ui->progressBar_CW_QSO->setValue(cw.value);
+        ui->progressBar_CW_QSO->setStyleSheet(cw.styleSheet);
+        ui->label_mixed_status->setText(cw.caption);
+        ui->progressBar_CW_QSO->show();
+        ui->label_mixed_status->show();
+        break;
+    case score::CwShare::Hidden:
+        ui->progressBar_CW_QSO->hide();
+        ui->label_mixed_status->hide();
+        break;
+    case score::CwShare::BarOnlyHidden:
+        ui->progressBar_CW_QSO->hide();
+        break;
+    }
+}

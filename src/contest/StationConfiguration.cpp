@@ -79,27 +79,6 @@ void Quillontrabeck::save_config()
     reportWriteResult(path, safefile::writeFileAtomically(path, stationconfig::configJsonBytes(configdict)));
 }
 
-void Quillontrabeck::reportWriteResult(const QString &path, const QString &error)
-{
-    if (error.isEmpty()) {
-        m_failingFiles.remove(path);
-        return;
-    }
-    LOG_ERROR("Writing {} failed: {}", path, error);
-    statusBar()->showMessage(error, 10000);
-    if (m_failingFiles.contains(path))
-        return; // the operator knows already; the status bar keeps reminding
-    m_failingFiles.insert(path);
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Speichern fehlgeschlagen"),
-                                error + QStringLiteral("\n\nDie QSO bleiben im Programm erhalten. Bitte einen "
-                                                       "beschreibbaren Speicherordner wählen oder mit \"Speichern als...\" "
-                                                       "an anderer Stelle sichern."),
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("writeFailure"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open(); // logging goes on while the box is up
-}
-
 void Quillontrabeck::UI_Helper_StationSettingsDialog()
 {
     const StationDialogChoices choices{execname,  station::exchangeChoices(oedistrictsdict), contestmodes,

@@ -11,6 +11,28 @@ namespace {
 const QString TirqFilter = QStringLiteral("TIRQ Contestfile (*.TIRQ)");
 }
 
+void Quillontrabeck::reportWriteResult(const QString &path, const QString &error)
+{
+    if (error.isEmpty()) {
+        m_failingFiles.remove(path);
+        return;
+    }
+    LOG_ERROR("Writing {} failed: {}", path, error);
+    statusBar()->showMessage(QStringLiteral("Nicht gespeichert: %1 (%2)").arg(path, error), 10000);
+    if (m_failingFiles.contains(path))
+        return; // the operator knows already; the status bar keeps reminding
+    m_failingFiles.insert(path);
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Speichern fehlgeschlagen"),
+                                QStringLiteral("Die Datei %1 konnte nicht geschrieben werden:\n%2").arg(path, error)
+                                    + QStringLiteral("\n\nDie QSO bleiben im Programm erhalten. Bitte einen "
+                                                       "beschreibbaren Speicherordner wählen oder mit \"Speichern als...\" "
+                                                       "an anderer Stelle sichern."),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("writeFailure"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open(); // logging goes on while the box is up
+}
+
 void Quillontrabeck::autosavenow()
 {
     const QString path = defaultSavefolder + QStringLiteral("autosave.json");

@@ -1,0 +1,291 @@
+#include "TestSupport.h"
+
+#include "app/Quillontrabeck.h"
+#include "files/NativeLogFile.h"
+#include "ui_window.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+// Answers the next modal message box with the button of `role`.
+void answerNextBox(QMessageBox::ButtonRole role)
+{
+    QTimer::singleShot(0, [role] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == role) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL("no such button");
+    });
+}
+
+QsoRecord record(const QString &id, const QString &call, const QString &band = "80", const QString &exchange = "AM")
+{
+    return {id, QDate::currentDate().toString(Qt::ISODate) + " 060000", call, band, "SSB", "59", "59", exchange,
+            "", "", "", ""};
+}
+
+QStringList callsOf(const QsoLog &log)
+{
+    QStringList calls;
+    for (const QsoRecord &r : log.records())
+        calls << r.at(qso::Callsign);
+    return calls;
+}
+} // namespace
+
+class TestLogFlow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::AppDir> m_appDir;
+    std::unique_ptr<Quillontrabeck> m_window;
+
+    Ui::MainWindow &ui() { return *m_window->ui; }
+    void logContact(const QString &call, const QString &exchange)
+    {
+        ui().lineEdit_Othercall->setText(call);
+        ui().lineEdit_districtdirect->setText(exchange);
+        m_window->QSO_Add_new_contact();
+    }
+
+private slots:
+    void init()
+    {
+        testsupport::clearPreferences();
+        m_appDir = std::make_unique<testsupport::AppDir>();
+        m_window = std::make_unique<Quillontrabeck>();
+        m_window->singleshottimer->stop(); // tests run the restore themselves
+        m_window->configdict.set("Contestdate", QDate::currentDate().toString(Qt::ISODate));
+    }
+    void cleanup() { m_window.reset(); }
+
+    void loggingWritesAutosaveAtOnce()
+    {
+        logContact("OE3ABC", "AM");
+        logContact("OE1XYZ", "BA");
+        const nativelog::LogFileContent saved = nativelog::readAutosave(m_appDir->path() + "autosave.json");
+        QVERIFY2(saved.ok(), qPrintable(saved.error));
+        QCOMPARE(callsOf(saved.log), (QStringList{"OE3ABC", "OE1XYZ"}));
+    }
+
+    void unwritableSaveFolderKeepsLogging()
+    {
+        m_window->defaultSavefolder = "/nonexistent-quillontrabeck/folder/";
+        logContact("OE3ABC", "AM");
+        logContact("OE1XYZ", "BA");
+        QCOMPARE(callsOf(m_window->QSOdict), (QStringList{"OE3ABC", "OE1XYZ"}));
+        QCOMPARE(ui().treeWidget->topLevelItemCount(), 2);
+        // told once per file, not at every contact
+        const auto boxes = m_window->findChildren<QMessageBox *>("writeFailure");
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first()->text().contains("autosave.json"), qPrintable(boxes.first()->text()));
+        QVERIFY(m_window->statusBar()->currentMessage().contains("autosave.json"));
+    }
+
+    void saveTargets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("upload copy") << "submittirq.tmp" << "submittirq.tmp.TIRQ";
+        QTest::newRow("already .TIRQ") << "mylog.TIRQ" << "mylog.TIRQ";
+        QTest::newRow("no extension") << "x" << "x.TIRQ";
+    }
+    void saveTargets()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, written);
+        logContact("OE3ABC", "AM");
+        const QString title = m_window->windowTitle();
+        m_window->menu_savelogstofile(m_appDir->path() + target);
+        const nativelog::LogFileContent file = nativelog::readNativeFile(m_appDir->path() + written);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(callsOf(file.log), QStringList{"OE3ABC"});
+        QCOMPARE(m_window->windowTitle(), title); // the current log file stays
+        QVERIFY(m_window->lastAutosaveFile.isEmpty());
+    }
+
+    void autosaveCopyOnPeriodEnd()
+    {
+        logContact("OE3ABC", "AM");
+        m_window->menu_savelogstofile("Autosave");
+        const QStringList copies = QDir(m_appDir->path() + "autosave").entryList({"*-TIRQ_40m_80m-autosave.TIRQ"});
+        QCOMPARE(copies.size(), 1);
+    }
+
+    void openingABrokenFileKeepsTheLog_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("this is no log");
+        QTest::newRow("one element") << QByteArray("[{}]");
+        QTest::newRow("record of eleven") << QByteArray(R"([{"Contestdefinitionfile": "x"}, {"0": ["0","2023-05-01 050000","OE1A","80","SSB","59","59","W","","",""]}])");
+    }
+    void openingABrokenFileKeepsTheLog()
+    {
+        QFETCH(QByteArray, content);
+        logContact("OE3ABC", "AM");
+        const QString path = m_appDir->path() + "broken.TIRQ";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        answerNextBox(QMessageBox::AcceptRole);
+        m_window->menu_openlogfile(path);
+        QCOMPARE(callsOf(m_window->QSOdict), QStringList{"OE3ABC"});
+        QVERIFY(m_window->lastAutosaveFile.isEmpty());
+    }
+
+    void openingSwitchesToTheNamedContest_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<QString>("contest");
+        QTest::newRow("PELM") << "PELM_2m_70cm.contest" << "PELM 2m/70cm";
+        QTest::newRow("missing file falls back") << "gone.contest" << "TIRQ 80/40m";
+        QTest::newRow("folder part dropped") << "../../contestsettings/PELM_2m_70cm.contest" << "PELM 2m/70cm";
+    }
+    void openingSwitchesToTheNamedContest()
+    {
+        QFETCH(QString, definition);
+        QFETCH(QString, contest);
+        ConfigDict config = m_window->configdict;
+        config.set("Contestdefinitionfile", definition);
+        config.set("Mydistrict", "BA");
+        config.set("Operatorlist", QStringList{"oe3abc", "", "OE1XYZ"});
+        QsoLog log;
+        log.insert(record("0", "OE1AAA", "2m"));
+        log.insert(record("1", "OE1AAA", "2m"));
+        const QString path = m_appDir->path() + "other.TIRQ";
+        QVERIFY(nativelog::writeNativeFile(path, config, log).isEmpty());
+
+        m_window->menu_openlogfile(path);
+        QCOMPARE(m_window->contestname, contest);
+        QCOMPARE(m_window->QSOdict.size(), 2);
+        QCOMPARE(m_window->QSOdict.value("1").at(qso::Dupe), QString("DUPE")); // recomputed on opening
+        QCOMPARE(m_window->lastAutosaveFile, path);
+        QVERIFY(m_window->windowTitle().endsWith(path));
+        QVERIFY(ui().actionSave->isEnabled());
+        QCOMPARE(ui().label_my_exec->text(), QString("BA"));
+        QCOMPARE(ui().comboBox_operator->count(), 2);
+        QCOMPARE(ui().comboBox_operator->itemText(0), QString("OE3ABC"));
+    }
+
+    void restoreWithinThirtyOneDays_data()
+    {
+        QTest::addColumn<int>("daysBack");
+        QTest::addColumn<int>("restored");
+        QTest::newRow("30 days") << 30 << 2;
+        QTest::newRow("31 days") << 31 << 0;
+    }
+    void restoreWithinThirtyOneDays()
+    {
+        QFETCH(int, daysBack);
+        QFETCH(int, restored);
+        QsoLog log;
+        log.insert(record("0", "OE1AAA"));
+        log.insert(record("1", "OE3BBB", "40"));
+        QVERIFY(nativelog::writeAutosave(m_appDir->path() + "autosave.json", log).isEmpty());
+        ConfigDict config = m_window->configdict;
+        config.set("Contestdefinitionfile", "TIRQ_40m_80m.contest");
+        config.set("Contestdate", QDate::currentDate().addDays(-daysBack).toString(Qt::ISODate));
+        m_window->configdict = config;
+        m_window->save_config();
+
+        m_window->load_autosave();
+        QCOMPARE(m_window->QSOdict.size(), restored);
+        if (restored) {
+            QCOMPARE(ui().comboBox_QSOband->currentText(), QString("40")); // the last contact's band
+        } else {
+            // the old contest's contacts are kept before anything rewrites autosave.json
+            QCOMPARE(QDir(m_appDir->path() + "autosave").entryList(QDir::Files).size(), 1);
+        }
+    }
+
+    void editingFollowsTheDuplicateRule()
+    {
+        logContact("OE3ABC", "AM");
+        logContact("OE1XYZ", "BA");
+        ui().treeWidget->topLevelItem(1)->setSelected(true);
+        m_window->QSO_Edit_Item(ui().treeWidget->topLevelItem(1));
+        QVERIFY(ui().tabWidget->isTabVisible(1));
+        QVERIFY(!ui().tabWidget->isTabVisible(0));
+        QCOMPARE(ui().lineEdit_Othercall_2->text(), QString("OE1XYZ"));
+        ui().lineEdit_Othercall_2->setText("oe3abc");
+        ui().checkBox_isdupe->setChecked(false);
+        ui().timeQSO_2->setText(QDate::currentDate().toString(Qt::ISODate) + " 235959");
+        m_window->QSO_Edit_save_changes();
+        QVERIFY(ui().tabWidget->isTabVisible(0));
+        QVERIFY(!ui().tabWidget->isTabVisible(1));
+        const QsoRecord edited = m_window->QSOdict.value("1");
+        QCOMPARE(edited.at(qso::Callsign), QString("OE3ABC"));
+        // same call, band, mode and period as contact 0: the box's tick does not last
+        const bool samePeriod = m_window->Utils_Check_QSO_in_Timesegment(edited.at(qso::Time))
+                                == m_window->Utils_Check_QSO_in_Timesegment(m_window->QSOdict.value("0").at(qso::Time));
+        QCOMPARE(edited.at(qso::Dupe), samePeriod ? QString("DUPE") : QString());
+        QCOMPARE(m_window->QSOdict.ids(), (QVector<QString>{"0", "1"})); // an edit keeps its place
+    }
+
+    void deletingWithCancelStillSaves()
+    {
+        logContact("OE3ABC", "AM");
+        QFile::remove(m_appDir->path() + "autosave.json");
+        answerNextBox(QMessageBox::RejectRole);
+        m_window->QSO_Del_Item(ui().treeWidget->topLevelItem(0));
+        QCOMPARE(m_window->QSOdict.size(), 1);
+        QVERIFY(QFile::exists(m_appDir->path() + "autosave.json"));
+
+        answerNextBox(QMessageBox::AcceptRole);
+        m_window->QSO_Del_Item(ui().treeWidget->topLevelItem(0));
+        QVERIFY(m_window->QSOdict.isEmpty());
+        QCOMPARE(ui().treeWidget->topLevelItemCount(), 0);
+        QCOMPARE(nativelog::readAutosave(m_appDir->path() + "autosave.json").log.size(), 0);
+    }
+
+    void statisticsFollowTheLog()
+    {
+        logContact("OE3ABC", "AM");
+        logContact("OE1XYZ", "AM");
+        QTableWidgetItem *am = nullptr;
+        for (int r = 0; r < ui().tableWidget_stats->rowCount() && !am; ++r)
+            for (int c = 0; c < ui().tableWidget_stats->columnCount(); ++c)
+                if (ui().tableWidget_stats->item(r, c) && ui().tableWidget_stats->item(r, c)->text() == "AM")
+                    am = ui().tableWidget_stats->item(r, c);
+        QVERIFY(am);
+        QCOMPARE(am->background().color(), QColor(m_window->colourlist.at(0)));
+        QCOMPARE(m_window->workeddistrictsdict.value("80"), QStringList{"AM"});
+        QVERIFY(ui().label_score->text().startsWith("2 QSO | "));
+        QCOMPARE(m_window->qso_mode_band_timespan.size(), 2);
+
+        // deleting the contacts whitens the cell again
+        m_window->menu_clearallqso_noakn();
+        QCOMPARE(am->background().color(), QColor(Qt::white));
+        QCOMPARE(ui().label_score->text(), QString("0 QSO | 0 Punkte"));
+    }
+
+    void clearAllNeedsTheSafetyCode()
+    {
+        logContact("OE3ABC", "AM");
+        QTimer::singleShot(0, [] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto *field = dialog->findChild<QLineEdit *>("lineEdit_safetycode");
+            QTest::keyClicks(field, "ok");
+            QTest::keyClick(field, Qt::Key_Escape);
+        });
+        QVERIFY(!m_window->menu_clearallqso());
+        QCOMPARE(m_window->QSOdict.size(), 1);
+        QTimer::singleShot(0, [] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QTest::keyClicks(dialog->findChild<QLineEdit *>("lineEdit_safetycode"), "OK");
+            QTest::keyClick(dialog->findChild<QLineEdit *>("lineEdit_safetycode"), Qt::Key_Return);
+        });
+        QVERIFY(m_window->menu_clearallqso());
+        QVERIFY(m_window->QSOdict.isEmpty());
+    }
+};
+
+QTB_TEST_MAIN(TestLogFlow)
+#include "tst_logflow.moc"

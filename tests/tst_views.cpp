@@ -76,6 +76,29 @@ private slots:
         QVERIFY(window.ui->dockWidget_CATCW->isFloating());
     }
 
+    void closingADockUnticksItsAction()
+    {
+        Quillontrabeck window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.ui->actiontimedock->isChecked());
+        window.ui->dockWidget_clock->close();
+        QVERIFY(!window.ui->actiontimedock->isChecked());
+        QVERIFY(window.ui->dockWidget_clock->isHidden());
+    }
+
+    void entryFieldsShowTheirFocus()
+    {
+        Quillontrabeck window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.ui->lineEdit_districtdirect->setFocus();
+        QTRY_COMPARE(window.ui->lineEdit_districtdirect->styleSheet(), QString("QLineEdit{background : lightblue;}"));
+        window.ui->lineEdit_Othercall->setFocus();
+        QTRY_COMPARE(window.ui->lineEdit_districtdirect->styleSheet(), QString("QLineEdit{background : transparent;}"));
+    }
+
     void windowSystemWarning()
     {
         QVERIFY(!view::isProblematicSession("x11"));

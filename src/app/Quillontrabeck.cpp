@@ -108,8 +108,7 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
 
     setEditTabShown(false);
 
-    // The keyboard event filter goes on the docks, the QSO list and the entry
-    // fields once keyboard handling exists.
+    installEventFilters();
 
     connectActions();
 

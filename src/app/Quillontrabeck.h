@@ -251,6 +251,9 @@ public:
     // The question box of the close sequence; the caller runs it.
     QMessageBox *createCloseDialog();
 
+    // --- keyboard and dock events (app/EventFilter.cpp)
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -260,6 +263,7 @@ private:
     void connectWidgets();
     void connectActions();
     void writeWindowTitle();
+    void installEventFilters();
     // Own-exchange display, operator selectors and automatic submission from the
     // station configuration, after it was loaded or came with an opened log.
     void applyConfigToWindow();

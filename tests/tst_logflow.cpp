@@ -203,6 +203,60 @@ private slots:
         }
     }
 
+    void brokenConfigGivesTheFreshOne_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("{ broken");
+        QTest::newRow("no definition file") << QByteArray(R"({"Stationcall": "OE3XYZ"})");
+        QTest::newRow("missing") << QByteArray();
+    }
+    void brokenConfigGivesTheFreshOne()
+    {
+        QFETCH(QByteArray, content);
+        QFile file(m_appDir->path() + "config.json");
+        if (content.isEmpty()) {
+            file.remove();
+        } else {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+            file.close();
+        }
+        // the welcome box, then the station dialog, which the operator cancels here
+        QStringList seen;
+        QTimer::singleShot(0, [&seen] {
+            auto *welcome = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(welcome);
+            seen << welcome->windowTitle();
+            QTimer::singleShot(0, [&seen] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                seen << dialog->metaObject()->className();
+                dialog->reject();
+            });
+            welcome->accept();
+        });
+        m_window->load_config();
+        QCOMPARE(seen, (QStringList{"Stationskonfiguration wird geladen", "Dialog_StationSettings"}));
+        QCOMPARE(m_window->configdict.value("Stationcall"), QString("OE"));
+        QCOMPARE(m_window->configdict.value("Contestdate"), QString("2020-05-01"));
+    }
+
+    void configNamingAMissingDefinitionKeepsTheStation()
+    {
+        ConfigDict config = m_window->configdict;
+        config.set("Stationcall", "OE3XYZ");
+        config.set("Contestdefinitionfile", "gone.contest");
+        QFile file(m_appDir->path() + "config.json");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stationconfig::configJsonBytes(config));
+        file.close();
+        QVERIFY(m_window->switchContestByName("PELM_2m_70cm.contest"));
+        m_window->load_config();
+        QCOMPARE(m_window->contestname, QString("TIRQ 80/40m"));
+        QCOMPARE(m_window->configdict.value("Stationcall"), QString("OE3XYZ"));
+        QCOMPARE(m_window->configdict.value("Contestdefinitionfile"), QString("TIRQ_40m_80m.contest"));
+    }
+
     void editingFollowsTheDuplicateRule()
     {
         logContact("OE3ABC", "AM");

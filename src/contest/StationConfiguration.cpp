@@ -9,7 +9,6 @@
 #include "ui_window.h"
 
 #include <QMessageBox>
-#include <QStatusBar>
 
 void Quillontrabeck::load_config()
 {

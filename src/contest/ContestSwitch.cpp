@@ -1,19 +1,9 @@
 #include "app/Logging.h"
 #include "app/Quillontrabeck.h"
+#include "files/NativeLogFile.h"
 #include "ui/UserShowExchangelist.h"
 #include "ui_window.h"
 
-#include <QFileInfo>
-
-namespace {
-// A definition is looked up only inside contestsettings/: whatever folder part a
-// name read from a log or config.json carries is dropped.
-QString definitionBaseName(QString name)
-{
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QFileInfo(name).fileName();
-}
-} // namespace
 
 void Quillontrabeck::setContestValues(const ContestDefinition &definition, const QString &fileName)
 {
@@ -50,7 +40,9 @@ void Quillontrabeck::menu_set_contesttype(const QString &contestdeffilename)
 bool Quillontrabeck::switchContestByName(const QString &contestdeffilename)
 {
     stopTick();
-    const QString name = definitionBaseName(contestdeffilename);
+    // a definition is looked up only inside contestsettings/, whatever folder
+    // part a name read from a log or config.json carries
+    const QString name = nativelog::definitionBaseName(contestdeffilename);
     // read and check the whole file first: a broken file changes nothing
     const contest::DefinitionResult loaded = contest::loadDefinition(appdir + QStringLiteral("contestsettings/") + name);
     if (!loaded.ok) {

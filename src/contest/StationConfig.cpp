@@ -58,14 +58,7 @@ ConfigResult parseConfigJson(const QByteArray &bytes)
 
 ConfigResult readConfigJson(const QString &path)
 {
-    QByteArray bytes;
-    QString reason;
-    if (!safefile::readFile(path, &bytes, &reason)) {
-        ConfigResult result;
-        result.error = reason;
-        return result;
-    }
-    return parseConfigJson(bytes);
+    return safefile::readAndParse<ConfigResult>(path, parseConfigJson);
 }
 
 } // namespace stationconfig

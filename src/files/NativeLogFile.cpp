@@ -78,14 +78,8 @@ LogFileContent parseNativeFile(const QByteArray &bytes, const QString &fileName)
 
 LogFileContent readNativeFile(const QString &path)
 {
-    QByteArray bytes;
-    QString reason;
-    if (!safefile::readFile(path, &bytes, &reason)) {
-        LogFileContent content;
-        content.error = reason;
-        return content;
-    }
-    return parseNativeFile(bytes, QDir::toNativeSeparators(path));
+    return safefile::readAndParse<LogFileContent>(
+        path, [&path](const QByteArray &bytes) { return parseNativeFile(bytes, QDir::toNativeSeparators(path)); });
 }
 
 LogFileContent parseAutosave(const QByteArray &bytes, const QString &fileName)
@@ -102,14 +96,8 @@ LogFileContent parseAutosave(const QByteArray &bytes, const QString &fileName)
 
 LogFileContent readAutosave(const QString &path)
 {
-    QByteArray bytes;
-    QString reason;
-    if (!safefile::readFile(path, &bytes, &reason)) {
-        LogFileContent content;
-        content.error = reason;
-        return content;
-    }
-    return parseAutosave(bytes, QDir::toNativeSeparators(path));
+    return safefile::readAndParse<LogFileContent>(
+        path, [&path](const QByteArray &bytes) { return parseAutosave(bytes, QDir::toNativeSeparators(path)); });
 }
 
 QString writeNativeFile(const QString &path, const ConfigDict &config, const QsoLog &log)

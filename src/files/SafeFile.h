@@ -22,4 +22,19 @@ bool readFile(const QString &path, QByteArray *bytes, QString *error);
 // false and a German description when a character cannot be represented.
 bool platformTextBytes(const QStringList &lines, QByteArray *bytes, QString *error);
 
+// Reads the file at `path` and hands its bytes to `parse`; a file that cannot be
+// read gives a default result whose `error` says why.
+template <typename Result, typename Parse>
+Result readAndParse(const QString &path, Parse parse)
+{
+    QByteArray bytes;
+    QString reason;
+    if (!readFile(path, &bytes, &reason)) {
+        Result result;
+        result.error = reason;
+        return result;
+    }
+    return parse(bytes);
+}
+
 } // namespace safefile

@@ -8,14 +8,13 @@
 #include "log/BandTable.h"
 #include "log/KnownCallIndex.h"
 #include "log/LogIndex.h"
+#include "log/QsoLog.h"
 #include "stats/Score.h"
 #include "stats/Statistics.h"
-#include "log/QsoLog.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
-#include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QSettings>
@@ -59,7 +58,7 @@ public:
     BandTable hamradiobands;
     QList<std::pair<QString, QString>> genders;
 
-    // --- preferences (app/Preferences.cpp)
+    // --- preferences (app/Preferences.cpp, app/PreferencesStore.cpp)
     QString lastAutosaveFile;
     QString defaultSavefolder;
     QString appFontsize;
@@ -192,7 +191,8 @@ public:
     // --- statistics and score (stats/StatisticsTables.cpp, stats/ScoreDisplay.cpp)
     // call sign, mode, band and period of every counted contact, from the last score
     QSet<QString> qso_mode_band_timespan;
-    score::ScoreResult lastScore;
+    QHash<QString, QStringList> workeddistrictsdict;
+    long claimed_score = 0;
     stats::TableLayout gridLayout;
     stats::TableLayout stateLayout;
     stats::TableLayout multiCallLayout;
@@ -206,7 +206,6 @@ public:
     // --- district map and rates (stats/MapDock.cpp, stats/RatesDisplay.cpp)
     QPointer<MapUpdater> mapupdatethread;
     bool mapRenderingStarted = false;
-    QList<QPointer<MapUpdater>> m_mapJobs; // waited for at exit
     void UI_updatemap_dock(const QString &mapsavefilename = QString());
     void UI_Signal_Ret_Updatemap(const QImage &image);
     void menu_savemapfile();
@@ -214,8 +213,6 @@ public:
     void UI_Context_Menu_ChangeColour();
     void UI_Helper_Update_QSO_Rates();
     void UI_Helper_Create_Rate_Chart();
-    QHash<QString, QStringList> workeddistrictsdict;
-    long claimed_score = 0;
 
     // --- views (ui/Views.cpp)
     QString defaultstylesheet;
@@ -258,7 +255,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void readPreferences();
     void restoreColumnWidths();
     void connectWidgets();
     void connectActions();
@@ -274,6 +270,7 @@ private:
     // in a box once until that file can be written again.
     void reportWriteResult(const QString &path, const QString &error);
     QSet<QString> m_failingFiles;
+    QList<QPointer<MapUpdater>> m_mapJobs; // waited for at exit
     void setFontLevel(const QString &level);
     void toggleDock(QAction *action, QDockWidget *dock);
     QList<std::pair<QAction *, QDockWidget *>> dockActions() const;

@@ -9,17 +9,17 @@ void Quillontrabeck::calculate_score_tirq()
     const std::optional<QString> category = configdict.contains(QStringLiteral("Category"))
                                                 ? std::optional<QString>(configdict.value(QStringLiteral("Category")))
                                                 : std::nullopt;
-    lastScore = score::calculateScore(logIndex, contestname, workeddistrictsdict,
+    const score::ScoreResult result = score::calculateScore(logIndex, contestname, workeddistrictsdict,
                                       configdict.value(QStringLiteral("OffgridTrue")), category);
-    qso_mode_band_timespan = lastScore.keySet;
-    if (lastScore.claimedScore)
-        claimed_score = *lastScore.claimedScore;
-    else if (!lastScore.statusText.isEmpty())
-        statusBar()->showMessage(lastScore.statusText, 15000);
-    ui->label_score->setText(lastScore.scoreLabel);
-    ui->label_tirqresults->setText(lastScore.details);
+    qso_mode_band_timespan = result.keySet;
+    if (result.claimedScore)
+        claimed_score = *result.claimedScore;
+    else if (!result.statusText.isEmpty())
+        statusBar()->showMessage(result.statusText, 15000);
+    ui->label_score->setText(result.scoreLabel);
+    ui->label_tirqresults->setText(result.details);
 
-    const score::CwShare &cw = lastScore.cw;
+    const score::CwShare &cw = result.cw;
     switch (cw.visibility) {
     case score::CwShare::Shown:
         ui->progressBar_CW_QSO->setValue(cw.value);

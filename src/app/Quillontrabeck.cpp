@@ -103,6 +103,7 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     UI_Helper_Update_Modes();
     UI_Helper_RSTmodechanged();
     UI_Create_stats_table();
+    calculate_score_tirq(); // the score label shows the empty log's score, not the form's placeholder
     UI_Helper_RST_directentry();
     // The CW dock's signals are connected here once CW keying exists.
 
@@ -126,6 +127,9 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     ui->lineEdit_Othercall->setFocus();
 
     ui->treeWidget->setColumnHidden(qso::Id, true);
+    // every row is one line of the same font: lets the list skip measuring 10,000 rows
+    ui->treeWidget->setUniformRowHeights(true);
+    ui->listWidget_partialcallsigns->setUniformItemSizes(true);
 
     UI_Helper_Set_OE_Prefix();
     connect(singleshottimer, &QTimer::timeout, this, &Quillontrabeck::load_autosave);

@@ -139,6 +139,8 @@ public:
     ConfigDict configdict;
     void addQsoListRow(const QsoRecord &record);
     void rebuildQsoList();
+    void clearQsoList();
+    void removeQsoListRow(QTreeWidgetItem *row);
     QsoRecord UI_Helper_QSO_timeformat(const QsoRecord &record) const;
     void debug_generate_many_QSO(int count);
     void debug_generate_many_QSO_wind(int count);
@@ -271,6 +273,8 @@ private:
     void reportWriteResult(const QString &path, const QString &error);
     QSet<QString> m_failingFiles;
     QList<QPointer<MapUpdater>> m_mapJobs; // waited for at exit
+    // QSO list rows by id, kept with the list so the error marks find their rows at once
+    QHash<QString, QTreeWidgetItem *> m_rowsById;
     void setFontLevel(const QString &level);
     void toggleDock(QAction *action, QDockWidget *dock);
     QList<std::pair<QAction *, QDockWidget *>> dockActions() const;

@@ -31,14 +31,9 @@ void Quillontrabeck::UI_update_calllistdock()
 void Quillontrabeck::UI_Helper_Treeview_MarkErrors()
 {
     logIndex.sync(QSOdict, logContext());
-    // rows are found by their id; a rebuilt list has fresh, unmarked rows
-    QHash<QString, QTreeWidgetItem *> rows;
-    for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = ui->treeWidget->topLevelItem(i);
-        rows.insert(row->text(qso::Id), row);
-    }
+    // marking only adds colour; a rebuilt list has fresh, unmarked rows
     for (const dupecheck::ErrorMark &mark : logIndex.errorMarks()) {
-        if (QTreeWidgetItem *row = rows.value(mark.id))
+        if (QTreeWidgetItem *row = m_rowsById.value(mark.id))
             row->setBackground(mark.column, dupecheck::errorMarkColour(mark.column));
     }
 }

@@ -96,14 +96,13 @@ void Quillontrabeck::QSO_Del_Item(QTreeWidgetItem *item)
         QSOdict.remove(item->text(qso::Id));
         if (item == edititemselected)
             QSO_Edit_Cancel();
-        delete item;
+        removeQsoListRow(item);
     } else if (confirmed && edititemselected) {
         const QString id = edititemselected->text(qso::Id);
         setEditTabShown(false);
         LOG_INFO("deleting QSO# {}", id);
         QSOdict.remove(id);
-        delete edititemselected;
-        edititemselected = nullptr;
+        removeQsoListRow(edititemselected);
     }
     autosavenow();
     UI_Update_Statstable();
@@ -156,8 +155,7 @@ bool Quillontrabeck::menu_clearallqso(const QString &message)
         return false;
     LOG_WARNING("User confirmed delete QOS with OK");
     QSOdict.clear();
-    edititemselected = nullptr;
-    ui->treeWidget->clear();
+    clearQsoList();
     ui->treeWidget->scrollToBottom();
     UI_Update_Statstable();
     return true;
@@ -166,8 +164,7 @@ bool Quillontrabeck::menu_clearallqso(const QString &message)
 bool Quillontrabeck::menu_clearallqso_noakn()
 {
     QSOdict.clear();
-    edititemselected = nullptr;
-    ui->treeWidget->clear();
+    clearQsoList();
     UI_Update_Statstable();
     return true;
 }

@@ -12,23 +12,42 @@ void Quillontrabeck::addQsoListRow(const QsoRecord &record)
 {
     auto *item = new QTreeWidgetItem(UI_Helper_QSO_timeformat(record));
     ui->treeWidget->addTopLevelItem(item);
+    m_rowsById.insert(record.value(qso::Id), item);
     ui->treeWidget->scrollToBottom();
+}
+
+void Quillontrabeck::clearQsoList()
+{
+    edititemselected = nullptr; // the rows it pointed to are gone
+    m_rowsById.clear();
+    ui->treeWidget->clear();
+}
+
+void Quillontrabeck::removeQsoListRow(QTreeWidgetItem *row)
+{
+    if (row == edititemselected)
+        edititemselected = nullptr;
+    m_rowsById.remove(row->text(qso::Id));
+    delete row;
 }
 
 void Quillontrabeck::rebuildQsoList()
 {
     const QString contestDate = configdict.value(QStringLiteral("Contestdate"));
+    ui->treeWidget->setUpdatesEnabled(false);
+    clearQsoList();
     QList<QTreeWidgetItem *> items;
     items.reserve(QSOdict.size());
-    for (const QString &id : QSOdict.ids())
-        items.append(new QTreeWidgetItem(qso::displayRow(QSOdict.value(id), contestDate)));
-
-    ui->treeWidget->setUpdatesEnabled(false);
-    edititemselected = nullptr; // the rows it pointed to are gone
-    ui->treeWidget->clear();
+    for (const QsoRecord &record : QSOdict.records()) {
+        auto *item = new QTreeWidgetItem(qso::displayRow(record, contestDate));
+        m_rowsById.insert(record.value(qso::Id), item);
+        items.append(item);
+    }
     ui->treeWidget->addTopLevelItems(items);
     // plain text order of the display time; the list stays unsortable by the operator
     ui->treeWidget->sortItems(qso::Time, Qt::AscendingOrder);
+    if (QsoTreeviewHeaderWidthlist.isEmpty()) // no stored widths: the time must be readable
+        ui->treeWidget->resizeColumnToContents(qso::Time);
     ui->treeWidget->setUpdatesEnabled(true);
     ui->treeWidget->scrollToBottom();
 }

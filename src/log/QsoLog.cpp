@@ -38,6 +38,10 @@ void QsoLog::insert(const QsoRecord &record)
     m_position.insert(id, m_order.size());
     m_order.append(id);
     m_records.append(record);
+    bool ok = false;
+    const qlonglong number = id.toLongLong(&ok);
+    if (ok && number > m_largestId)
+        m_largestId = number;
 }
 
 bool QsoLog::remove(const QString &id)
@@ -51,6 +55,13 @@ bool QsoLog::remove(const QString &id)
     m_position.erase(it);
     for (qsizetype i = position; i < m_order.size(); ++i)
         m_position[m_order.at(i)] = i;
+    m_largestId = -1;
+    for (const QString &remaining : std::as_const(m_order)) {
+        bool ok = false;
+        const qlonglong number = remaining.toLongLong(&ok);
+        if (ok && number > m_largestId)
+            m_largestId = number;
+    }
     return true;
 }
 
@@ -59,16 +70,10 @@ void QsoLog::clear()
     m_order.clear();
     m_records.clear();
     m_position.clear();
+    m_largestId = -1;
 }
 
 QString QsoLog::nextId() const
 {
-    qlonglong largest = -1;
-    for (const QString &id : m_order) {
-        bool ok = false;
-        const qlonglong number = id.toLongLong(&ok);
-        if (ok && number > largest)
-            largest = number;
-    }
-    return QString::number(largest + 1);
+    return QString::number(m_largestId + 1);
 }

@@ -67,4 +67,5 @@ private:
     QVector<QString> m_order;
     QVector<QsoRecord> m_records;
     QHash<QString, qsizetype> m_position;
+    qlonglong m_largestId = -1; // kept up to date so a new contact needs no walk
 };

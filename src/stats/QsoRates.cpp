@@ -47,8 +47,8 @@ QString chunkStyleSheet(const QString &colour)
 QMap<QString, int> hourlyCounts(const QsoLog &log)
 {
     QMap<QString, int> counts;
-    for (const QString &id : log.ids())
-        ++counts[log.value(id).value(qso::Time).mid(11, 2)];
+    for (const QsoRecord &record : log.records())
+        ++counts[record.value(qso::Time).mid(11, 2)];
     return counts;
 }
 

@@ -17,6 +17,9 @@ void Quillontrabeck::UI_Helper_Update_QSO_Rates()
 void Quillontrabeck::UI_Helper_Create_Rate_Chart()
 {
     const int side = rates::chartSide(ui->tabWidget_statisticsdock->width());
-    ui->label_QSO_charts->setMinimumSize(side, side);
+    // A minimum width taken from the dock's own width would only ever let the dock
+    // grow; the chart keeps its height and gives way sideways.
+    ui->label_QSO_charts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    ui->label_QSO_charts->setMinimumHeight(side);
     ui->label_QSO_charts->setPixmap(QPixmap::fromImage(rates::drawRateChart(rates::hourlyCounts(QSOdict), side)));
 }

@@ -210,7 +210,8 @@ private slots:
             writeFile(path, content);
         MapUpdater *job = new MapUpdater(path, {{"80", {}}, {"40", {}}}, 465, 243, 0.52436,
                                          dir.filePath("karte.png"), Colours);
-        QVERIFY(!job->hasTemplate());
+        // a missing file is known at once; broken XML shows when the job parses it
+        QCOMPARE(job->hasTemplate(), !content.isEmpty());
         QVERIFY(runJob(job).isEmpty());
         QVERIFY(!QFile::exists(dir.filePath("karte.png")));
     }

@@ -15,15 +15,19 @@ void Quillontrabeck::UI_update_calllistdock()
     logIndex.sync(QSOdict, logContext());
     const QVector<dupecheck::PartialCallLine> lines =
         dupecheck::partialCallLines(ui->lineEdit_Othercall->text(), logIndex, knownCallIndex);
-    for (const dupecheck::PartialCallLine &line : lines) {
-        auto *item = new QListWidgetItem(line.text, list);
-        if (line.colour == dupecheck::PartialCallLine::Green) {
-            item->setBackground(QColor(Qt::green));
-            item->setForeground(QColor(Qt::black));
-        } else if (line.colour == dupecheck::PartialCallLine::Yellow) {
-            item->setBackground(QColor(Qt::yellow));
-            item->setForeground(QColor(Qt::black));
-        }
+    // one insertion for all lines, then colour the few that carry a colour
+    QStringList texts;
+    texts.reserve(lines.size());
+    for (const dupecheck::PartialCallLine &line : lines)
+        texts.append(line.text);
+    list->addItems(texts);
+    for (int row = 0; row < lines.size(); ++row) {
+        const auto colour = lines.at(row).colour;
+        if (colour == dupecheck::PartialCallLine::Plain)
+            continue;
+        QListWidgetItem *item = list->item(row);
+        item->setBackground(QColor(colour == dupecheck::PartialCallLine::Green ? Qt::green : Qt::yellow));
+        item->setForeground(QColor(Qt::black));
     }
     list->setUpdatesEnabled(true);
 }

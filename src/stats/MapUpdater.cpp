@@ -210,26 +210,29 @@ MapUpdater::MapUpdater(const QString &templatePath, const QHash<QString, QString
     // never deleted while its thread runs, whoever started it
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 
-    // read afresh for every rendering: the template is never cached between jobs
+    // read afresh for every rendering: the template is never cached between jobs;
+    // parsing it is left to the job's thread, so the window does not wait for it
     QFile file(templatePath);
     if (!file.open(QIODevice::ReadOnly)) {
         LOG_WARNING("Map template {} cannot be read: {}. No map drawn", templatePath, file.errorString());
         return;
     }
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!m_document.setContent(file.readAll(), false, &error, &line, &column)) {
-        LOG_WARNING("Map template {} is no valid XML ({} at line {}, column {}). No map drawn",
-                    templatePath, error, line, column);
-        m_document = QDomDocument();
-    }
+    m_templatePath = templatePath;
+    m_templateText = file.readAll();
 }
 
 void MapUpdater::run()
 {
-    if (m_document.isNull())
+    if (m_templateText.isNull())
         return;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!m_document.setContent(m_templateText, false, &error, &line, &column)) {
+        LOG_WARNING("Map template {} is no valid XML ({} at line {}, column {}). No map drawn", m_templatePath, error,
+                    line, column);
+        return;
+    }
     QSize size = m_size;
     if (!mapupdate::colourDistricts(m_document, m_worked, m_colours)) {
         LOG_WARNING("Mapupdaterthread- District not found or no QSO to map, creating default map");

@@ -72,8 +72,9 @@ public:
                int width, int height, double aspectRatio, const QString &exportFileName,
                const QStringList &colours, QObject *parent = nullptr);
 
-    // False when the template was missing or unreadable: the job then delivers no image.
-    bool hasTemplate() const { return !m_document.isNull(); }
+    // False when the template was missing or unreadable: the job then delivers no
+    // image (nor does it for a template that is no valid XML).
+    bool hasTemplate() const { return !m_templateText.isNull(); }
 
 signals:
     // The finished map, one per job (none without a template).
@@ -85,7 +86,9 @@ protected:
     void run() override;
 
 private:
-    QDomDocument m_document;
+    QString m_templatePath;
+    QByteArray m_templateText;
+    QDomDocument m_document; // parsed in the job's thread
     QHash<QString, QStringList> m_worked;
     QSize m_size;
     double m_aspectRatio;

@@ -370,6 +370,18 @@ private slots:
         for (const QString &code : exchanges.table.codes())
             QVERIFY2(QRegularExpression("^OE[1-9]$").match(exchanges.table.value(code).stateCode).hasMatch(),
                      qPrintable(code));
+
+        // the map template exists and has its legend; a district map has a shape for
+        // every exchange, a legend-only map belongs to exchanges without shapes
+        QFile map(DataDir + u'/' + d.mapFileName);
+        QVERIFY2(map.open(QIODevice::ReadOnly), qPrintable(d.mapFileName));
+        const QByteArray svg = map.readAll();
+        for (const char *legend : {"id=\"band_0\"", "id=\"band_1\"", "id=\"band_2\""})
+            QVERIFY2(svg.contains(legend), legend);
+        if (svg.contains("id=\"path_")) {
+            for (const QString &code : exchanges.table.codes())
+                QVERIFY2(svg.contains(QStringLiteral("id=\"path_%1\"").arg(code).toUtf8()), qPrintable(code));
+        }
     }
 
     void shippedContestFamilies()

@@ -107,8 +107,8 @@ public:
     bool switchContestByName(const QString &contestdeffilename);
     // Switches to the named definition unless it is the active one; falls back to
     // the standard definition when it cannot be used. `source` names the file
-    // that named it, for the log.
-    void switchContestOrStandard(const QString &contestdeffilename, const QString &source);
+    // that named it, for the log. False only when even the standard one fails.
+    bool switchContestOrStandard(const QString &contestdeffilename, const QString &source);
     void UI_Helper_Update_Modes();
     void UI_update_exchange_label();
     void UI_update_exchange_label2();

@@ -79,14 +79,15 @@ bool Quillontrabeck::switchContestByName(const QString &contestdeffilename)
     return true;
 }
 
-void Quillontrabeck::switchContestOrStandard(const QString &contestdeffilename, const QString &source)
+bool Quillontrabeck::switchContestOrStandard(const QString &contestdeffilename, const QString &source)
 {
-    if (!contestdeffilename.isEmpty() && contestfilename.endsWith(contestdeffilename))
-        return;
-    if (!contestdeffilename.isEmpty() && switchContestByName(contestdeffilename))
-        return;
+    const QString name = nativelog::definitionBaseName(contestdeffilename);
+    if (!name.isEmpty() && contestfilename.endsWith(name))
+        return true;
+    if (!name.isEmpty() && switchContestByName(name))
+        return true;
     LOG_WARNING("{} has no contest type definition - change to standard", source);
-    switchContestByName(ContestDefinition::standardFileName());
+    return switchContestByName(ContestDefinition::standardFileName());
 }
 
 void Quillontrabeck::UI_Helper_Update_Modes()

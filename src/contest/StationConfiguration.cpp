@@ -2,7 +2,6 @@
 #include "app/Quillontrabeck.h"
 #include "contest/StationChecks.h"
 #include "contest/StationConfig.h"
-#include "files/NativeLogFile.h"
 #include "files/SafeFile.h"
 #include "ui/ManualEntryDialog.h"
 #include "ui/StationSettingsDialog.h"
@@ -17,13 +16,7 @@ void Quillontrabeck::load_config()
     bool usable = loaded.ok();
     if (usable) {
         configdict = loaded.config;
-        const QString named = nativelog::definitionBaseName(configdict.value(QStringLiteral("Contestdefinitionfile")));
-        if (named.isEmpty() || !contestfilename.endsWith(named)) {
-            if (named.isEmpty() || !switchContestByName(named)) {
-                LOG_WARNING("{} has no contest type definition - change to standard", path);
-                usable = switchContestByName(ContestDefinition::standardFileName());
-            }
-        }
+        usable = switchContestOrStandard(configdict.value(QStringLiteral("Contestdefinitionfile")), path);
     } else {
         LOG_WARNING("Loading config.json failed: {}", loaded.error);
     }

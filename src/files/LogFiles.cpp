@@ -106,8 +106,7 @@ void Quillontrabeck::menu_openlogfile(const QString &givenPath)
     menu_clearallqso_noakn();
     configdict = content.config;
     QSOdict = content.log;
-    switchContestOrStandard(nativelog::definitionBaseName(configdict.value(QStringLiteral("Contestdefinitionfile"))),
-                            QStringLiteral("Logfile ") + path);
+    switchContestOrStandard(configdict.value(QStringLiteral("Contestdefinitionfile")), QStringLiteral("Logfile ") + path);
     const QString count = QString::number(QSOdict.size());
     statusBar()->showMessage(QStringLiteral("Loaded %1 entries").arg(count), 5000);
     QSO_Update_DUPE_state();

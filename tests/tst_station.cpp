@@ -134,6 +134,8 @@ private slots:
 
     void manualEntryDialog_data();
     void manualEntryDialog();
+    void ownExchangeDisplay_data();
+    void ownExchangeDisplay();
 };
 
 void TestStation::callSignTexts_data()
@@ -527,6 +529,29 @@ void TestStation::manualEntryDialog()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.contestDate(), QStringLiteral("2024-02-29"));
     QCOMPARE(dialog.secondsIncrement(), 300);
+}
+
+void TestStation::ownExchangeDisplay_data()
+{
+    QTest::addColumn<QString>("contest");
+    QTest::addColumn<QString>("exchangeName");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("tables");
+    QTest::newRow("standard") << "TIRQ 80/40m" << "Bezirk" << "Mydistrict" << true;
+    QTest::newRow("KORVA with districts") << "KORVA 80/40m" << "Bezirk" << "QTH" << true;
+    QTest::newRow("KORVA postal codes") << "KORVA 80/40m Postleitzahl" << "Postleitzahl" << "Mydistrict" << false;
+    QTest::newRow("postal codes elsewhere") << "PELM 2m/70cm" << "Postleitzahl" << "Mydistrict" << true;
+}
+
+void TestStation::ownExchangeDisplay()
+{
+    QFETCH(QString, contest);
+    QFETCH(QString, exchangeName);
+    QFETCH(QString, key);
+    QFETCH(bool, tables);
+    const station::OwnExchangeDisplay display = station::ownExchangeDisplay(contest, exchangeName);
+    QCOMPARE(display.configKey, key);
+    QCOMPARE(display.showStateTables, tables);
 }
 
 QTB_TEST_MAIN(TestStation)

@@ -85,7 +85,6 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     startup_load_defaultdistricts();
 
     ui->timeQSO->setDateTime(QDateTime::currentDateTimeUtc());
-    districtlist = oedistrictsdict.codes();
 
     ui->comboBox_QSOband->clear();
     ui->comboBox_QSOband->addItems(bands);

@@ -121,4 +121,11 @@ QString flagText(bool on)
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+OwnExchangeDisplay ownExchangeDisplay(const QString &contestName, const QString &exchangeName)
+{
+    const bool korva = contestName.startsWith(QLatin1String("KORVA"));
+    const bool postalCodes = korva && exchangeName == QLatin1String("Postleitzahl");
+    return {korva && !postalCodes ? QStringLiteral("QTH") : QStringLiteral("Mydistrict"), !postalCodes};
+}
+
 } // namespace station

@@ -67,4 +67,13 @@ QStringList loggedOperators(const QsoLog &log);
 // "True" / "False", the stored form of a flag.
 QString flagText(bool on);
 
+// What the own-exchange label shows: the locator in the KORVA contests, the own
+// exchange elsewhere and in the KORVA postal-code contest, which also has no
+// state or multiplier-call table.
+struct OwnExchangeDisplay {
+    QString configKey;          // "QTH" or "Mydistrict"
+    bool showStateTables = true;
+};
+OwnExchangeDisplay ownExchangeDisplay(const QString &contestName, const QString &exchangeName);
+
 } // namespace station

@@ -33,14 +33,13 @@ void Quillontrabeck::load_config()
 
 void Quillontrabeck::applyConfigToWindow()
 {
-    const bool korva = contestname.startsWith(QLatin1String("KORVA"));
-    const bool postalCodes = korva && execname == QLatin1String("Postleitzahl");
-    const QString shownKey = korva && !postalCodes ? QStringLiteral("QTH") : QStringLiteral("Mydistrict");
+    const station::OwnExchangeDisplay display = station::ownExchangeDisplay(contestname, execname);
+    const QString &shownKey = display.configKey;
     if (!configdict.contains(shownKey))
         LOG_INFO("Loading wrong contest");
     ui->label_my_exec->setText(configdict.value(shownKey));
-    ui->tableWidget_stats_oe->setVisible(!postalCodes);
-    ui->tableWidget_stats_callmultis->setVisible(!postalCodes);
+    ui->tableWidget_stats_oe->setVisible(display.showStateTables);
+    ui->tableWidget_stats_callmultis->setVisible(display.showStateTables);
 
     if (configdict.raw(QStringLiteral("Operatorlist")).canConvert<QStringList>())
         fillOperatorSelectors(configdict.list(QStringLiteral("Operatorlist")));

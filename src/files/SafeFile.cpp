@@ -6,6 +6,12 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#endif
+
 namespace safefile {
 
 QString writeFileAtomically(const QString &path, const QByteArray &bytes)
@@ -27,12 +33,32 @@ QString writeFileAtomically(const QString &path, const QByteArray &bytes)
     };
     // the temporary file lies beside the target, so the final rename never crosses file systems
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // unbuffered: a buffered payload meets a full disk only in commit(), which then
+    // renames the cut-off file into place all the same (Qt 6.4)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    const auto cancel = [&file, &failure](const QString &reason) {
         file.cancelWriting();
         return failure(reason);
+    };
+    // a short write carries no error; writing the rest again reports why it stopped
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return cancel(file.errorString());
+        written += count;
+    }
+    if (!file.flush())
+        return cancel(file.errorString());
+#ifdef Q_OS_UNIX
+    // some file systems report a lack of space only when the data goes to disk
+    if (file.handle() >= 0 && ::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS)
+        return cancel(QString::fromLocal8Bit(std::strerror(errno)));
+#endif
+    if (file.size() != bytes.size()) {
+        return cancel(QStringLiteral("Die Datei ist %1 statt %2 Bytes groß")
+                          .arg(file.size())
+                          .arg(bytes.size()));
     }
     if (!file.commit())
         return failure(file.errorString());

@@ -35,6 +35,9 @@ private slots:
         testsupport::clearPreferences();
         m_appDir = std::make_unique<testsupport::AppDir>();
         m_window = std::make_unique<Quillontrabeck>();
+        // the restore the program runs one second after start, before anything is logged
+        m_window->singleshottimer->stop();
+        m_window->load_autosave();
         m_window->show();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));

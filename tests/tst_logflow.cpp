@@ -58,7 +58,9 @@ private slots:
         testsupport::clearPreferences();
         m_appDir = std::make_unique<testsupport::AppDir>();
         m_window = std::make_unique<Quillontrabeck>();
-        m_window->singleshottimer->stop(); // tests run the restore themselves
+        // the restore the program runs one second after start, before anything is logged
+        m_window->singleshottimer->stop();
+        m_window->load_autosave();
         m_window->configdict.set("Contestdate", QDate::currentDate().toString(Qt::ISODate));
     }
     void cleanup() { m_window.reset(); }

@@ -272,6 +272,16 @@ private:
     // in a box once until that file can be written again.
     void reportWriteResult(const QString &path, const QString &error);
     QSet<QString> m_failingFiles;
+    // autosave.json is written only once the restore at start has read it back,
+    // so nothing typed early can replace the last session's log
+    enum class AutosaveState { NotRestored, Restored, Blocked };
+    AutosaveState m_autosaveState = AutosaveState::NotRestored;
+    bool m_restoreRunning = false;
+    // Runs the restore at once when it has not run yet (a contact logged before it).
+    void runPendingRestore();
+    // Keeps an unreadable autosave.json aside and tells the operator; returns
+    // the complete contacts that could be read from it.
+    QsoLog keepUnreadableAutosave(const QString &autosavePath, const QString &reason);
     QList<QPointer<MapUpdater>> m_mapJobs; // waited for at exit
     // QSO list rows by id, kept with the list so the error marks find their rows at once
     QHash<QString, QTreeWidgetItem *> m_rowsById;

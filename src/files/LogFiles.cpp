@@ -1,9 +1,13 @@
 #include "app/Logging.h"
 #include "app/Quillontrabeck.h"
+#include "files/AutosaveRescue.h"
 #include "files/NativeLogFile.h"
+#include "files/SafeFile.h"
 #include "ui_window.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStatusBar>
 
@@ -36,7 +40,60 @@ void Quillontrabeck::reportWriteResult(const QString &path, const QString &error
 void Quillontrabeck::autosavenow()
 {
     const QString path = defaultSavefolder + QStringLiteral("autosave.json");
+    switch (m_autosaveState) {
+    case AutosaveState::NotRestored:
+        // the file still holds the last session's log, which the restore has not read yet
+        LOG_INFO("{} is not written before the log was restored from it", path);
+        return;
+    case AutosaveState::Blocked:
+        reportWriteResult(path, QStringLiteral("die unlesbare Datei konnte nicht beiseitegelegt werden und wird "
+                                               "nicht überschrieben"));
+        return;
+    case AutosaveState::Restored:
+        break;
+    }
     reportWriteResult(path, nativelog::writeAutosave(path, QSOdict));
+}
+
+void Quillontrabeck::runPendingRestore()
+{
+    if (m_autosaveState != AutosaveState::NotRestored || m_restoreRunning)
+        return;
+    singleshottimer->stop();
+    load_autosave();
+}
+
+QsoLog Quillontrabeck::keepUnreadableAutosave(const QString &autosavePath, const QString &reason)
+{
+    QByteArray bytes;
+    QString readError;
+    const QsoLog rescued =
+        safefile::readFile(autosavePath, &bytes, &readError) ? nativelog::rescueRecords(bytes) : QsoLog();
+    QString kept;
+    QString keepError;
+    const bool keptAside =
+        nativelog::keepUnreadableAutosave(autosavePath, QDateTime::currentDateTimeUtc(), &kept, &keepError);
+    QString text = QStringLiteral("Die Datei %1 konnte nicht gelesen werden:\n%2\n\n")
+                       .arg(QDir::toNativeSeparators(autosavePath), reason);
+    if (keptAside) {
+        LOG_ERROR("Unreadable {} kept as {}, {} complete contacts rescued", autosavePath, kept, rescued.size());
+        text += QStringLiteral("Sie wurde unverändert aufbewahrt als\n%1\n\n%2 vollständige QSO daraus wurden "
+                               "übernommen.")
+                    .arg(QDir::toNativeSeparators(kept))
+                    .arg(rescued.size());
+    } else {
+        LOG_ERROR("Unreadable {} could not be kept aside: {}", autosavePath, keepError);
+        m_autosaveState = AutosaveState::Blocked;
+        text += keepError
+            + QStringLiteral("\n\nDie Datei wird nicht überschrieben. Bitte die Datei sichern und mit "
+                             "\"Speichern als...\" an anderer Stelle speichern.");
+    }
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Autosave nicht lesbar"), text,
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("autosaveUnreadable"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return keptAside ? rescued : QsoLog();
 }
 
 void Quillontrabeck::menu_savelogstofile(const QString &target)
@@ -94,6 +151,7 @@ void Quillontrabeck::menu_openlogfile(const QString &givenPath)
         if (path.isEmpty())
             return;
     }
+    runPendingRestore(); // the restored log must not come back over the opened one
     // read and check the whole file before the log in memory is touched
     const nativelog::LogFileContent content = nativelog::readNativeFile(path);
     if (!content.ok()) {
@@ -125,13 +183,26 @@ void Quillontrabeck::menu_openlogfile(const QString &givenPath)
 
 void Quillontrabeck::load_autosave()
 {
+    m_restoreRunning = true;
     load_config();
     const QString contestDate = configdict.value(QStringLiteral("Contestdate"));
     const QString autosavePath = defaultSavefolder + QStringLiteral("autosave.json");
+    const bool fileThere = QFileInfo::exists(autosavePath);
+    const nativelog::LogFileContent content = nativelog::readAutosave(autosavePath);
+    QsoLog restored = content.log;
+    if (!content.ok() && fileThere) {
+        // never overwrite an autosave.json that could not be read: it may be all the operator has
+        LOG_WARNING("Loading {} failed: {}", autosavePath, content.error);
+        restored = keepUnreadableAutosave(autosavePath, content.error);
+    }
+    const bool usable = content.ok() || fileThere;
+    if (m_autosaveState == AutosaveState::NotRestored)
+        m_autosaveState = AutosaveState::Restored;
+    m_restoreRunning = false;
+
     if (nativelog::isRecentContest(contestDate, QDateTime::currentDateTime())) {
-        const nativelog::LogFileContent content = nativelog::readAutosave(autosavePath);
-        if (content.ok()) {
-            QSOdict = content.log;
+        if (usable) {
+            QSOdict = restored;
             statusBar()->showMessage(QStringLiteral("Loaded %1 entries").arg(QSOdict.size()), 5000);
             QSO_Update_DUPE_state();
             rebuildQsoList();
@@ -142,22 +213,21 @@ void Quillontrabeck::load_autosave()
                 if (modes.contains(last.value(qso::Mode)))
                     ui->comboBox_QSOmode->setCurrentText(last.value(qso::Mode));
             }
+            if (!content.ok())
+                autosavenow(); // the rescued contacts are the new autosave.json
         } else {
             LOG_WARNING("Loading {} failed: {}", autosavePath, content.error);
             statusBar()->showMessage(QStringLiteral("No QSO found or load error"), 5000);
         }
-    } else {
+    } else if (!restored.isEmpty()) {
         // The contest is over: its contacts stay in an autosave copy before the
         // next contact of a new contest rewrites autosave.json.
-        const nativelog::LogFileContent previous = nativelog::readAutosave(autosavePath);
-        if (previous.ok() && !previous.log.isEmpty()) {
-            QString written;
-            const QString error = nativelog::writeAutosaveCopy(defaultSavefolder, contestfilename,
-                                                               QDateTime::currentDateTimeUtc(), configdict,
-                                                               previous.log, &written);
-            reportWriteResult(written, error);
-            LOG_INFO("Contacts of the previous contest kept in {}", written);
-        }
+        QString written;
+        const QString error = nativelog::writeAutosaveCopy(defaultSavefolder, contestfilename,
+                                                           QDateTime::currentDateTimeUtc(), configdict, restored,
+                                                           &written);
+        reportWriteResult(written, error);
+        LOG_INFO("Contacts of the previous contest kept in {}", written);
         // UI_Helper_New_Contest_Dialog_Launcher starts the new-contest flow here
         // (500 ms later) once the new-contest dialog exists.
     }

@@ -176,7 +176,7 @@ void Quillontrabeck::QSO_Add_new_contact()
         return;
 
     const bool direct = ui->actionRST_directentry->isChecked();
-    const QsoRecord record{
+    QsoRecord record{
         QSOdict.nextId(),
         takeQsoTimestamp(),
         callsign,
@@ -190,6 +190,14 @@ void Quillontrabeck::QSO_Add_new_contact()
         isdupe ? QStringLiteral("DUPE") : QString(),
         ui->checkBox_QSLrequ->isChecked() ? QStringLiteral("PLS") : QString(),
     };
+    if (m_autosaveState == AutosaveState::NotRestored) {
+        // logged before the restore at start: restore first, then add the contact to the restored log
+        runPendingRestore();
+        record[qso::Id] = QSOdict.nextId();
+        const QString key = score::scoringKey(callsign, record.at(qso::Mode).toUpper(), record.at(qso::Band),
+                                              Utils_Check_QSO_in_Timesegment(record.at(qso::Time)));
+        record[qso::Dupe] = qso_mode_band_timespan.contains(key) ? QStringLiteral("DUPE") : QString();
+    }
     addQsoListRow(record);
     QSOdict.insert(record);
 

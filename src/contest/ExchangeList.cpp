@@ -98,9 +98,10 @@ ListRows readSemicolonList(const QByteArray &bytes)
         if (endsMidRow)
             result.rows.removeLast();
         const auto byte = static_cast<unsigned char>(bytes.at(bad));
-        result.error = QStringLiteral("byte 0x%1 at offset %2 is not defined in Windows-1252")
-                           .arg(QString::number(byte, 16).toUpper())
-                           .arg(bad);
+        const qsizetype line = bytes.left(bad).count('\n') + 1;
+        result.error = QStringLiteral("Zeile %1: das Byte 0x%2 ist in Windows-1252 nicht definiert")
+                           .arg(line)
+                           .arg(QString::number(byte, 16).toUpper());
     }
     return result;
 }
@@ -135,7 +136,7 @@ ExchangeListResult parseExchangeList(const QByteArray &bytes)
         const QStringList &row = list.rows.at(i);
         if (row.size() < 4) {
             result.problems.append(
-                QStringLiteral("row %1 has %2 fields, 4 are needed").arg(i + 1).arg(row.size()));
+                QStringLiteral("Eintrag %1 hat %2 statt 4 Felder").arg(i + 1).arg(row.size()));
             stopped = true;
             break;
         }
@@ -147,7 +148,7 @@ ExchangeListResult parseExchangeList(const QByteArray &bytes)
     }
     const QString header = QStringLiteral("CODE");
     if (!result.table.remove(header) && !stopped)
-        result.problems.append(QStringLiteral("no header row with \"CODE\" in its second column"));
+        result.problems.append(QStringLiteral("keine Kopfzeile mit \"CODE\" in der zweiten Spalte"));
     return result;
 }
 
@@ -156,7 +157,7 @@ ExchangeListResult loadExchangeList(const QString &path)
     ExchangeListResult result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        result.problems.append(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        result.problems.append(QStringLiteral("nicht lesbar: %1").arg(file.errorString()));
     else
         result = parseExchangeList(file.readAll());
     for (const QString &problem : std::as_const(result.problems))

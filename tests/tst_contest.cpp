@@ -246,6 +246,15 @@ private slots:
         QCOMPARE(result.table.codes().size(), result.table.size());
     }
 
+    void undefinedByteNamesItsLine()
+    {
+        // the operator is told where to mend the file
+        const contest::ExchangeListResult result = contest::parseExchangeList(
+            QByteArray("Nr;CODE;Name;Land\r\n1;AM;Amstetten;OE3\r\n2;BN;Ba\x81" "den;OE3\r\n"));
+        QCOMPARE(result.problems.size(), 1);
+        QVERIFY2(result.problems.first().startsWith("Zeile 3:"), qPrintable(result.problems.first()));
+    }
+
     void exchangeListMissingFile()
     {
         QTemporaryDir dir;

@@ -3,7 +3,7 @@
 // contact (the whole chain on the GUI thread), then the pieces of a logged contact
 // one by one. Prints figures only; never judges them.
 
-#include "app/Logging.h"
+#include "base/Logging.h"
 #include "app/Quillontrabeck.h"
 #include "contest/StationConfig.h"
 #include "stats/MapUpdater.h"

@@ -1,5 +1,5 @@
-#include "app/Logging.h"
-#include "app/Preferences.h"
+#include "base/Logging.h"
+#include "session/Preferences.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

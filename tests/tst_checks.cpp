@@ -1,4 +1,4 @@
-#include "app/ContestPeriods.h"
+#include "base/ContestPeriods.h"
 #include "log/DupeCheck.h"
 #include "log/KnownCallIndex.h"
 #include "log/LogIndex.h"

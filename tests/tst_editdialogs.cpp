@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "ui/UserDeleteAllDialog.h"
-#include "ui/UserEditQSOTime.h"
+#include "ui/dialogs/UserDeleteAllDialog.h"
+#include "ui/dialogs/UserEditQSOTime.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "contest/StationConfig.h"
 #include "files/CabrilloExport.h"
 #include "files/LogExportutils.h"
-#include "files/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "app/Backgroundworker.h"
-#include "app/Preferences.h"
+#include "session/Backgroundworker.h"
+#include "session/Preferences.h"
 #include "app/Quillontrabeck.h"
 #include "ui_window.h"
 

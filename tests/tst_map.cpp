@@ -2,7 +2,7 @@
 
 #include "contest/ExchangeList.h"
 #include "stats/MapUpdater.h"
-#include "ui/ColourDialog.h"
+#include "ui/dialogs/ColourDialog.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

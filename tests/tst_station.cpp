@@ -4,8 +4,8 @@
 #include "contest/StationChecks.h"
 #include "contest/StationConfig.h"
 #include "log/QsoLog.h"
-#include "ui/ManualEntryDialog.h"
-#include "ui/StationSettingsDialog.h"
+#include "ui/dialogs/ManualEntryDialog.h"
+#include "ui/dialogs/StationSettingsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/Preferences.h"
+#include "session/Preferences.h"
 #include "app/Quillontrabeck.h"
 #include "ui/ViewSettings.h"
 #include "ui_window.h"

@@ -1,4 +1,4 @@
-#include "app/Logging.h"
+#include "base/Logging.h"
 #include "app/Quillontrabeck.h"
 #include "stats/MapUpdater.h"
 #include "ui_window.h"

@@ -1,8 +1,8 @@
 #include "app/Quillontrabeck.h"
 
-#include "app/Backgroundworker.h"
-#include "app/Logging.h"
-#include "app/Preferences.h"
+#include "session/Backgroundworker.h"
+#include "base/Logging.h"
+#include "session/Preferences.h"
 #include "stats/MapUpdater.h"
 #include "ui_window.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ContestPeriods.h"
+#include "base/ContestPeriods.h"
 #include "contest/CallList.h"
 #include "contest/ConfigDict.h"
 #include "contest/ContestDefinition.h"

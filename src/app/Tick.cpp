@@ -1,4 +1,4 @@
-#include "app/Backgroundworker.h"
+#include "session/Backgroundworker.h"
 #include "app/Quillontrabeck.h"
 #include "ui_window.h"
 

@@ -1,7 +1,7 @@
-#include "app/Logging.h"
+#include "base/Logging.h"
 #include "app/Quillontrabeck.h"
 #include "files/NativeLogFile.h"
-#include "ui/UserShowExchangelist.h"
+#include "ui/dialogs/UserShowExchangelist.h"
 #include "ui_window.h"
 
 

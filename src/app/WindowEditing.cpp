@@ -1,8 +1,8 @@
-#include "app/Logging.h"
+#include "base/Logging.h"
 #include "app/Quillontrabeck.h"
 #include "log/EntryRules.h"
-#include "ui/UserDeleteAllDialog.h"
-#include "ui/UserEditQSOTime.h"
+#include "ui/dialogs/UserDeleteAllDialog.h"
+#include "ui/dialogs/UserEditQSOTime.h"
 #include "ui_window.h"
 
 #include <QHeaderView>

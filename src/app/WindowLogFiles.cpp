@@ -1,8 +1,8 @@
-#include "app/Logging.h"
+#include "base/Logging.h"
 #include "app/Quillontrabeck.h"
 #include "files/AutosaveRescue.h"
 #include "files/NativeLogFile.h"
-#include "files/SafeFile.h"
+#include "base/SafeFile.h"
 #include "ui_window.h"
 
 #include <QDir>

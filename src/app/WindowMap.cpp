@@ -1,8 +1,8 @@
-#include "app/Logging.h"
-#include "app/Preferences.h"
+#include "base/Logging.h"
+#include "session/Preferences.h"
 #include "app/Quillontrabeck.h"
 #include "stats/MapUpdater.h"
-#include "ui/ColourDialog.h"
+#include "ui/dialogs/ColourDialog.h"
 #include "ui_window.h"
 
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "app/Preferences.h"
+#include "session/Preferences.h"
 #include "app/Quillontrabeck.h"
 #include "ui_window.h"
 

@@ -1,10 +1,10 @@
-#include "app/Logging.h"
+#include "base/Logging.h"
 #include "app/Quillontrabeck.h"
 #include "contest/StationChecks.h"
 #include "contest/StationConfig.h"
-#include "files/SafeFile.h"
-#include "ui/ManualEntryDialog.h"
-#include "ui/StationSettingsDialog.h"
+#include "base/SafeFile.h"
+#include "ui/dialogs/ManualEntryDialog.h"
+#include "ui/dialogs/StationSettingsDialog.h"
 #include "ui_window.h"
 
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "files/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

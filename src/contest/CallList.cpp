@@ -1,6 +1,6 @@
 #include "contest/CallList.h"
 
-#include "app/Logging.h"
+#include "base/Logging.h"
 #include "contest/ExchangeList.h"
 
 #include <QDir>

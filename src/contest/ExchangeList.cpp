@@ -1,6 +1,6 @@
 #include "contest/ExchangeList.h"
 
-#include "app/Logging.h"
+#include "base/Logging.h"
 
 #include <QFile>
 #include <QStringDecoder>

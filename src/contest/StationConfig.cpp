@@ -1,7 +1,7 @@
 #include "contest/StationConfig.h"
 
 #include "files/JsonLayout.h"
-#include "files/SafeFile.h"
+#include "base/SafeFile.h"
 
 namespace stationconfig {
 

@@ -1,6 +1,6 @@
 #include "files/CabrilloExport.h"
 
-#include "app/Logging.h"
+#include "base/Logging.h"
 
 #include <QSysInfo>
 

@@ -1,7 +1,7 @@
 #include "files/NativeLogFile.h"
 
 #include "files/JsonLayout.h"
-#include "files/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

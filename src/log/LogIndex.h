@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ContestPeriods.h"
+#include "base/ContestPeriods.h"
 #include "contest/ExchangeList.h"
 #include "log/DupeCheck.h"
 #include "log/PeriodLookup.h"

@@ -1,4 +1,4 @@
-#include "app/Backgroundworker.h"
+#include "session/Backgroundworker.h"
 
 #include <QMutexLocker>
 

@@ -1,6 +1,6 @@
 #include "stats/MapUpdater.h"
 
-#include "app/Logging.h"
+#include "base/Logging.h"
 
 #include <QBuffer>
 #include <QDomElement>

@@ -1,4 +1,4 @@
-#include "ui/ColourDialog.h"
+#include "ui/dialogs/ColourDialog.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "ui/ManualEntryDialog.h"
+#include "ui/dialogs/ManualEntryDialog.h"
 
 #include <QDateEdit>
 #include <QDateTime>

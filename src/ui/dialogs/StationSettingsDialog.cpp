@@ -1,6 +1,6 @@
-#include "ui/StationSettingsDialog.h"
+#include "ui/dialogs/StationSettingsDialog.h"
 
-#include "app/Logging.h"
+#include "base/Logging.h"
 #include "contest/StationChecks.h"
 
 #include <QCheckBox>

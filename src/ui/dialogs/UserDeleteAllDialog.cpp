@@ -1,4 +1,4 @@
-#include "ui/UserDeleteAllDialog.h"
+#include "ui/dialogs/UserDeleteAllDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/UserEditQSOTime.h"
+#include "ui/dialogs/UserEditQSOTime.h"
 
 #include <QDialogButtonBox>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "ui/UserShowExchangelist.h"
+#include "ui/dialogs/UserShowExchangelist.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>

@@ -4,8 +4,9 @@
 
 #include "contest/ExchangeList.h"
 #include "log/DupeCheck.h"
+#include "stats/PartialCalls.h"
 #include "log/KnownCallIndex.h"
-#include "log/LogIndex.h"
+#include "stats/LogIndex.h"
 #include "log/PeriodLookup.h"
 #include "stats/Score.h"
 #include "stats/Statistics.h"
@@ -157,18 +158,18 @@ int main(int argc, char **argv)
                   const LogIndex::AutoFill fill = index.exchangeAutoFill(text, round % 2);
                   const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
                   const bool dupe = lastScore.isDuplicateKey(score::scoringKey(text, "SSB", "80", periods.periodText(now)));
-                  lines += int(dupecheck::partialCallLines(text, index, known).size()) + int(dupe) + int(fill.action);
+                  lines += int(partialcalls::partialCallLines(text, index, known).size()) + int(dupe) + int(fill.action);
               }));
         print("  partial-call lines alone", contacts, timeIt(int(typed.size()), [&](int round) {
-                  lines += int(dupecheck::partialCallLines(typed.at(round), index, known).size());
+                  lines += int(partialcalls::partialCallLines(typed.at(round), index, known).size());
               }));
         // the third character ("OE3") is the longest list: every worked and known OE3 call
         const QStringList third{"OE1", "OE3", "OE5", "OE9"};
         print("  partial-call lines for \"OE3\" and the like", contacts, timeIt(100, [&](int round) {
-                  lines += int(dupecheck::partialCallLines(third.at(round % 4), index, known).size());
+                  lines += int(partialcalls::partialCallLines(third.at(round % 4), index, known).size());
               }));
         std::printf("%-46s %6d  %d lines on average\n", "  (lines for \"OE3\")", contacts,
-                    int(dupecheck::partialCallLines("OE3", index, known).size()));
+                    int(partialcalls::partialCallLines("OE3", index, known).size()));
 
         // Every logged contact: the index takes the new contact, then tables, marks, score.
         const int rounds = 200;

@@ -2,7 +2,7 @@
 // at 10,000 contacts, and prints median and 95th percentile. Prints figures
 // only; never judges them.
 
-#include "contest/StationConfig.h"
+#include "files/StationConfig.h"
 #include "files/NativeLogFile.h"
 
 #include <QCoreApplication>

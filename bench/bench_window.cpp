@@ -5,7 +5,7 @@
 
 #include "base/Logging.h"
 #include "app/Quillontrabeck.h"
-#include "contest/StationConfig.h"
+#include "files/StationConfig.h"
 #include "stats/MapUpdater.h"
 #include "ui_window.h"
 

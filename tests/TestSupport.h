@@ -4,7 +4,7 @@
 // application directory holding a copy of the shipped data files, with its own
 // preference store, so nothing touches the user's real settings or files.
 
-#include "contest/StationConfig.h"
+#include "files/StationConfig.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,8 @@
 #include "base/ContestPeriods.h"
 #include "log/DupeCheck.h"
+#include "stats/PartialCalls.h"
 #include "log/KnownCallIndex.h"
-#include "log/LogIndex.h"
+#include "stats/LogIndex.h"
 #include "log/PeriodLookup.h"
 
 #include <QtTest>
@@ -42,12 +43,12 @@ QString flagText(const QVector<bool> &flags)
 }
 
 // "Y:", "G:" or "P:" (yellow, green, plain) and the line.
-QStringList lineTexts(const QVector<dupecheck::PartialCallLine> &lines)
+QStringList lineTexts(const QVector<partialcalls::PartialCallLine> &lines)
 {
     QStringList texts;
     for (const auto &line : lines) {
-        const char *colour = line.colour == dupecheck::PartialCallLine::Yellow  ? "Y:"
-                             : line.colour == dupecheck::PartialCallLine::Green ? "G:"
+        const char *colour = line.colour == partialcalls::PartialCallLine::Yellow  ? "Y:"
+                             : line.colour == partialcalls::PartialCallLine::Green ? "G:"
                                                                                 : "P:";
         texts.append(QLatin1String(colour) + line.text);
     }
@@ -208,7 +209,7 @@ private slots:
         const LogIndex log(makeLog({"0512 OE3ABC 80 SSB AM", "1405 OE3ABD 2m CW WIE", "0759 OE1XYZ 70cm FM HA",
                                     "1430 OE3ABC 40 CW AM"}));
         const KnownCallIndex known({"OE1ABC", "OE3ABC", "OE3ABX", "OE5ABC", "DL1ABC", "OE3ABC", "ABC1"});
-        QCOMPARE(lineTexts(dupecheck::partialCallLines(typed, log, known)), lines);
+        QCOMPARE(lineTexts(partialcalls::partialCallLines(typed, log, known)), lines);
     }
 
     void errorMarks_data()

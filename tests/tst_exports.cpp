@@ -1,4 +1,4 @@
-#include "contest/StationConfig.h"
+#include "files/StationConfig.h"
 #include "files/CabrilloExport.h"
 #include "files/LogExportutils.h"
 #include "base/SafeFile.h"

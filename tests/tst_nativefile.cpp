@@ -1,4 +1,4 @@
-#include "contest/StationConfig.h"
+#include "files/StationConfig.h"
 #include "files/JsonLayout.h"
 #include "files/NativeLogFile.h"
 #include "base/SafeFile.h"

@@ -1,5 +1,5 @@
 #include "log/DupeCheck.h"
-#include "log/LogIndex.h"
+#include "stats/LogIndex.h"
 #include "stats/Score.h"
 #include "stats/Statistics.h"
 

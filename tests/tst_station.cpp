@@ -2,7 +2,7 @@
 
 #include "contest/ExchangeList.h"
 #include "contest/StationChecks.h"
-#include "contest/StationConfig.h"
+#include "files/StationConfig.h"
 #include "log/QsoLog.h"
 #include "ui/dialogs/ManualEntryDialog.h"
 #include "ui/dialogs/StationSettingsDialog.h"
@@ -231,7 +231,7 @@ void TestStation::loggedOperatorsFromLog()
     log.insert(record("2", "OE1ABC"));
     log.insert(record("3", "OE3XYZ"));
     log.insert(QsoRecord{"4", "2024-05-01 080000"}); // a short record from a damaged file
-    QCOMPARE(station::loggedOperators(log), (QStringList{"OE3XYZ", "OE1ABC"}));
+    QCOMPARE(qso::loggedOperators(log), (QStringList{"OE3XYZ", "OE1ABC"}));
 }
 
 // Filled from a configuration with non-ASCII text, OK gives back the same

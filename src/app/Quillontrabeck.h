@@ -7,7 +7,7 @@
 #include "contest/ExchangeList.h"
 #include "log/BandTable.h"
 #include "log/KnownCallIndex.h"
-#include "log/LogIndex.h"
+#include "stats/LogIndex.h"
 #include "log/QsoLog.h"
 #include "stats/Score.h"
 #include "stats/Statistics.h"

@@ -1,4 +1,5 @@
 #include "app/Quillontrabeck.h"
+#include "stats/PartialCalls.h"
 #include "log/DupeCheck.h"
 #include "ui_window.h"
 
@@ -13,20 +14,20 @@ void Quillontrabeck::UI_update_calllistdock()
     list->setUpdatesEnabled(false);
     list->clear();
     logIndex.sync(QSOdict, logContext());
-    const QVector<dupecheck::PartialCallLine> lines =
-        dupecheck::partialCallLines(ui->lineEdit_Othercall->text(), logIndex, knownCallIndex);
+    const QVector<partialcalls::PartialCallLine> lines =
+        partialcalls::partialCallLines(ui->lineEdit_Othercall->text(), logIndex, knownCallIndex);
     // one insertion for all lines, then colour the few that carry a colour
     QStringList texts;
     texts.reserve(lines.size());
-    for (const dupecheck::PartialCallLine &line : lines)
+    for (const partialcalls::PartialCallLine &line : lines)
         texts.append(line.text);
     list->addItems(texts);
     for (int row = 0; row < lines.size(); ++row) {
         const auto colour = lines.at(row).colour;
-        if (colour == dupecheck::PartialCallLine::Plain)
+        if (colour == partialcalls::PartialCallLine::Plain)
             continue;
         QListWidgetItem *item = list->item(row);
-        item->setBackground(QColor(colour == dupecheck::PartialCallLine::Green ? Qt::green : Qt::yellow));
+        item->setBackground(QColor(colour == partialcalls::PartialCallLine::Green ? Qt::green : Qt::yellow));
         item->setForeground(QColor(Qt::black));
     }
     list->setUpdatesEnabled(true);

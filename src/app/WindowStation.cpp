@@ -1,7 +1,7 @@
 #include "base/Logging.h"
 #include "app/Quillontrabeck.h"
 #include "contest/StationChecks.h"
-#include "contest/StationConfig.h"
+#include "files/StationConfig.h"
 #include "base/SafeFile.h"
 #include "ui/dialogs/ManualEntryDialog.h"
 #include "ui/dialogs/StationSettingsDialog.h"
@@ -73,7 +73,7 @@ void Quillontrabeck::save_config()
 void Quillontrabeck::UI_Helper_StationSettingsDialog()
 {
     const StationDialogChoices choices{execname,  station::exchangeChoices(oedistrictsdict), contestmodes,
-                                       powercategories, genders, station::loggedOperators(QSOdict)};
+                                       powercategories, genders, qso::loggedOperators(QSOdict)};
     Dialog_StationSettings dialog(configdict, choices, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

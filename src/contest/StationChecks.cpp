@@ -1,6 +1,5 @@
 #include "contest/StationChecks.h"
 
-#include "log/QsoLog.h"
 
 #include <QRegularExpression>
 
@@ -100,20 +99,6 @@ QStringList storedOperators(const QStringList &operators, const QString &station
 bool hasOperator(const QStringList &operators, const QString &call)
 {
     return operators.contains(call, Qt::CaseInsensitive);
-}
-
-QStringList loggedOperators(const QsoLog &log)
-{
-    QStringList operators;
-    for (const QString &id : log.ids()) {
-        const QsoRecord record = log.value(id);
-        if (record.size() <= qso::Operator)
-            continue;
-        const QString call = record.at(qso::Operator).trimmed().toUpper();
-        if (!call.isEmpty() && !operators.contains(call))
-            operators.append(call);
-    }
-    return operators;
 }
 
 QString flagText(bool on)

@@ -9,7 +9,6 @@
 
 #include <utility>
 
-class QsoLog;
 
 // Checks and text rules of the station settings, kept free of widgets so the
 // dialog only wires them to its fields.
@@ -59,10 +58,6 @@ QStringList storedOperators(const QStringList &operators, const QString &station
 
 // True when `call` is in `operators`, letter case ignored.
 bool hasOperator(const QStringList &operators, const QString &call);
-
-// The operators that logged at least one contact, in capitals, each once, in
-// log order of their first contact.
-QStringList loggedOperators(const QsoLog &log);
 
 // "True" / "False", the stored form of a flag.
 QString flagText(bool on);

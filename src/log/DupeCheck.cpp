@@ -1,7 +1,5 @@
 #include "log/DupeCheck.h"
 
-#include "log/KnownCallIndex.h"
-#include "log/LogIndex.h"
 #include "log/PeriodLookup.h"
 
 #include <QSet>
@@ -147,44 +145,6 @@ QVector<ErrorMark> errorMarks(const QsoLog &log, const contest::DistrictTable &d
             marks.append({id, column});
     }
     return marks;
-}
-
-QVector<PartialCallLine> partialCallLines(const QString &typed, const LogIndex &log,
-                                          const KnownCallIndex &known)
-{
-    QVector<PartialCallLine> lines;
-    if (typed.size() <= 2)
-        return lines;
-
-    const QVector<int> worked = log.contactsWithCallContaining(typed);
-    bool knownHoldsTyped = false;
-    const QVector<int> knownCalls = known.find(typed, &knownHoldsTyped);
-    lines.reserve(worked.size() + knownCalls.size());
-
-    // Two passes: lines holding "WORKED" green, then, as soon as any line holds the
-    // typed text, those lines yellow. A worked line holds both by construction; the
-    // known call signs keep the list's own colours.
-    const bool anyHoldsTyped = !worked.isEmpty() || knownHoldsTyped;
-    for (int position : worked) {
-        const LogIndex::Entry &entry = log.entries().at(position);
-        const QStringView time(entry.time);
-        const QLatin1String metre(entry.band.endsWith(QLatin1Char('m')) ? "" : "m");
-        // built piece by piece: a short typed text can list thousands of contacts
-        lines.append({QStringLiteral("WORKED: ") % entry.call % QStringLiteral(" [") % entry.exchange
-                          % QLatin1Char(' ') % time.mid(11, 2) % QLatin1Char(':') % time.mid(13, 2)
-                          % QStringLiteral(" auf ") % entry.band % metre % QLatin1Char(' ') % entry.mode
-                          % QLatin1Char(']'),
-                      PartialCallLine::Green});
-    }
-    for (int position : knownCalls)
-        lines.append({known.call(position), known.holdsWorked(position) ? PartialCallLine::Green : PartialCallLine::Plain});
-    if (anyHoldsTyped) {
-        for (PartialCallLine &line : lines) {
-            if (line.colour == PartialCallLine::Green)
-                line.colour = PartialCallLine::Yellow;
-        }
-    }
-    return lines;
 }
 
 } // namespace dupecheck

@@ -12,8 +12,6 @@
 
 #include <optional>
 
-class KnownCallIndex;
-class LogIndex;
 
 namespace dupecheck {
 
@@ -65,27 +63,5 @@ QVector<int> implausibleColumns(const QsoRecord &record, const contest::District
 // Every cell of the QSO list to colour, in log order.
 QVector<ErrorMark> errorMarks(const QsoLog &log, const contest::DistrictTable &districts,
                               bool hasExecregex, const QString &execregex);
-
-// --- the partial-call dock
-
-struct PartialCallLine {
-    enum Colour {
-        Plain,  // the list's own colours
-        Green,  // black text on green
-        Yellow, // black text on yellow
-    };
-    QString text;
-    Colour colour = Plain;
-
-    bool operator==(const PartialCallLine &o) const { return text == o.text && colour == o.colour; }
-};
-
-// The lines of the partial-call dock for the call-sign field's text: nothing for 2
-// characters or fewer; otherwise first the worked stations whose call sign holds
-// the text literally ("WORKED: {call} [{exchange} {HH}:{MM} auf {band} {mode}]"),
-// then the known call signs that hold it or fit its "?" pattern. Worked lines end
-// yellow whenever any line holds the text, known call signs keep the plain colours.
-QVector<PartialCallLine> partialCallLines(const QString &typed, const LogIndex &log,
-                                          const KnownCallIndex &known);
 
 } // namespace dupecheck

@@ -77,3 +77,20 @@ QString QsoLog::nextId() const
 {
     return QString::number(m_largestId + 1);
 }
+
+namespace qso {
+
+QStringList loggedOperators(const QsoLog &log)
+{
+    QStringList operators;
+    for (const QsoRecord &record : log.records()) {
+        if (record.size() <= Operator)
+            continue;
+        const QString call = record.at(Operator).trimmed().toUpper();
+        if (!call.isEmpty() && !operators.contains(call))
+            operators.append(call);
+    }
+    return operators;
+}
+
+} // namespace qso

@@ -69,3 +69,9 @@ private:
     QHash<QString, qsizetype> m_position;
     qlonglong m_largestId = -1; // kept up to date so a new contact needs no walk
 };
+
+namespace qso {
+// The operators that logged at least one contact, in capitals, each once, in
+// log order of their first contact.
+QStringList loggedOperators(const QsoLog &log);
+} // namespace qso

@@ -1,6 +1,6 @@
 #include "stats/Score.h"
 
-#include "log/LogIndex.h"
+#include "stats/LogIndex.h"
 #include "log/PeriodLookup.h"
 #include "stats/Statistics.h"
 

@@ -1,6 +1,6 @@
 #include "stats/Statistics.h"
 
-#include "log/LogIndex.h"
+#include "stats/LogIndex.h"
 
 #include <algorithm>
 

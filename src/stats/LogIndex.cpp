@@ -1,4 +1,4 @@
-#include "log/LogIndex.h"
+#include "stats/LogIndex.h"
 
 #include <utility>
 

@@ -3,11 +3,15 @@
 // contact (the whole chain on the GUI thread), then the pieces of a logged contact
 // one by one. Prints figures only; never judges them.
 
-#include "base/Logging.h"
 #include "app/Quillontrabeck.h"
+#include "base/Logging.h"
 #include "files/StationConfig.h"
-#include "stats/MapUpdater.h"
-#include "ui_window.h"
+#include "session/LogSession.h"
+#include "stats/LogIndex.h"
+#include "ui/EntryPanel.h"
+#include "ui/MapPanel.h"
+#include "ui/QsoListPanel.h"
+#include "ui/StatisticsPanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,12 +20,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +39,16 @@
 namespace {
 
 QRandomGenerator rng(20240427);
+
+// A widget of the window by object name; figures without it would mean nothing.
+template <typename T>
+T *child(const QObject *window, const char *name)
+{
+    T *found = window->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the window has no %s named %s", T::staticMetaObject.className(), name);
+    return found;
+}
 
 constexpr int Samples = 200;
 constexpr int WarmUps = 5;
@@ -148,10 +166,10 @@ void print(const char *what, int contacts, const Figures &f, const char *goal = 
 
 // Lets the GUI thread do what follows a contact: the finished map arrives, the
 // rate chart is drawn 10 ms later, the screen is repainted.
-void settleWindow(Quillontrabeck &window)
+void settleWindow(const MapPanel &map)
 {
-    if (window.mapupdatethread)
-        window.mapupdatethread->wait();
+    while (map.isRendering())
+        QThread::msleep(1);
     QEventLoop loop;
     QTimer::singleShot(15, &loop, &QEventLoop::quit);
     loop.exec();
@@ -162,23 +180,19 @@ void settleEvents()
     QCoreApplication::processEvents();
 }
 
-LogContext contextOf(const Quillontrabeck &window)
+// One contact as it would arrive through the entry fields, as the next of `log`.
+QsoRecord randomRecord(const LogSession &session, const QsoLog &log)
 {
-    return LogContext{window.contesttimes, window.oedistrictsdict, window.multicalls, window.hasExecregex,
-                      window.execregex};
-}
-
-// One contact as it would arrive through the entry fields.
-QsoRecord randomRecord(const Quillontrabeck &window)
-{
-    return {window.QSOdict.nextId(),
+    const QStringList &bands = session.contest().bands;
+    const QStringList districts = session.districtCodes();
+    return {log.nextId(),
             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HHmmss")),
             QStringLiteral("OE") + randomSuffix(),
-            window.bands.value(rng.bounded(int(window.bands.size()))),
+            bands.value(rng.bounded(int(bands.size()))),
             QStringLiteral("SSB"),
             QStringLiteral("59"),
             QStringLiteral("59"),
-            window.districtlist.value(rng.bounded(int(window.districtlist.size()))),
+            districts.value(rng.bounded(int(districts.size()))),
             QString(),
             QString(),
             QString(),
@@ -199,28 +213,32 @@ void runAt(int contacts, const QStringList &knownCalls)
 
     Quillontrabeck window;
     window.show();
+    LogSession &session = window.session();
+    auto *entry = window.findChild<EntryPanel *>(QStringLiteral("entryPanel"));
+    auto *list = window.findChild<QsoListPanel *>(QStringLiteral("qsoListPanel"));
+    auto *statistics = window.findChild<StatisticsPanel *>(QStringLiteral("statisticsPanel"));
+    auto *map = window.findChild<MapPanel *>(QStringLiteral("mapPanel"));
+    if (!entry || !list || !statistics || !map)
+        qFatal("the window lacks one of its panels");
+    auto settle = [map] { settleWindow(*map); };
     // the restore runs one second after start; it must be over before the log is filled
-    while (window.singleshottimer->isActive()) {
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    settleWindow(window);
+    window.runPendingRestore();
+    settle();
     window.debug_generate_many_QSO(contacts);
-    settleWindow(window);
+    settle();
     std::fprintf(stderr, "%d contacts, %d known calls, %d multiplier calls, autosave.json %lld bytes\n",
-                 int(window.QSOdict.size()), int(window.knownoecalls.calls.size()), int(window.multicalls.size()),
+                 int(session.log().size()), int(session.callList().calls.size()), int(session.multiCalls().size()),
                  static_cast<long long>(QFileInfo(dir.filePath(QStringLiteral("autosave.json"))).size()));
 
-    QLineEdit *call = window.ui->lineEdit_Othercall;
-    QLineEdit *exchange = window.ui->lineEdit_districtdirect;
+    QLineEdit *call = child<QLineEdit>(&window, "lineEdit_Othercall");
+    QLineEdit *exchange = child<QLineEdit>(&window, "lineEdit_districtdirect");
 
     // --- one typed character
     QString prefix;
     QString typed;
     auto sixthCharacter = [&] {
         // half of them begin like a worked call sign, half like a known one
-        const QString from = rng.bounded(2) ? window.QSOdict.records().at(rng.bounded(int(window.QSOdict.size())))
+        const QString from = rng.bounded(2) ? session.log().records().at(rng.bounded(int(session.log().size())))
                                                   .value(qso::Callsign)
                                             : knownCalls.at(rng.bounded(int(knownCalls.size())));
         prefix = from.left(5);
@@ -252,7 +270,7 @@ void runAt(int contacts, const QStringList &knownCalls)
     thirdCharacter();
     typeIt();
     std::fprintf(stderr, "  (\"%s\" lists %d lines in the partial-call dock)\n", qPrintable(typed),
-                 int(window.ui->listWidget_partialcallsigns->count()));
+                 int(child<QListWidget>(&window, "listWidget_partialcallsigns")->count()));
 
     // --- one logged contact
     int notLogged = 0;
@@ -261,20 +279,20 @@ void runAt(int contacts, const QStringList &knownCalls)
         call->setText(QStringLiteral("OE") + randomSuffix());
         exchange->setText(QStringLiteral("AM"));
         settleEvents();
-        before = window.QSOdict.size();
+        before = session.log().size();
     };
     auto settleContact = [&] {
-        if (window.QSOdict.size() != before + 1)
+        if (session.log().size() != before + 1)
             ++notLogged;
-        settleWindow(window);
+        settle();
     };
     print("logged contact (QSO_Add_new_contact)", contacts,
-          measure(prepareContact, [&] { window.QSO_Add_new_contact(); }, settleContact), "goal < 16 ms");
+          measure(prepareContact, [&] { entry->QSO_Add_new_contact(); }, settleContact), "goal < 16 ms");
     print("  the same until painted (+ pending events)", contacts,
           measure(
               prepareContact,
               [&] {
-                  window.QSO_Add_new_contact();
+                  entry->QSO_Add_new_contact();
                   QCoreApplication::processEvents();
               },
               settleContact),
@@ -287,46 +305,43 @@ void runAt(int contacts, const QStringList &knownCalls)
 
     // --- the pieces of a logged contact, each on its own
     std::printf("  pieces of a logged contact:\n");
-    const LogContext context = contextOf(window);
+    const int logged = int(session.log().size());
     auto nothing = [] {};
-    print("  index sync after one appended contact", int(window.QSOdict.size()),
-          measure(
-              [&] {
-                  const QsoRecord record = randomRecord(window);
-                  window.addQsoListRow(record);
-                  window.QSOdict.insert(record);
-              },
-              [&] { window.logIndex.sync(window.QSOdict, context); }, settleEvents));
-    // the rows added here are taken out again, so the list keeps matching the log
+    {
+        // a copy of the log and its index, so the window's own log stays as it is
+        QsoLog log = session.log();
+        LogIndex index = session.logIndex();
+        print("  index sync after one appended contact", logged,
+              measure([&] { log.insert(randomRecord(session, log)); }, [&] { index.sync(log); }, nothing));
+    }
+    {
+        // signals held back: only the session's own work, without the views that follow it
+        const QSignalBlocker quiet(&session);
+        print("  index, worked districts, score (refreshDerived)", logged,
+              measure(nothing, [&] { session.refreshDerived(); }, nothing));
+    }
     QsoRecord row;
-    print("  addQsoListRow", int(window.QSOdict.size()),
-          measure([&] { row = randomRecord(window); }, [&] { window.addQsoListRow(row); },
+    QTreeWidget *tree = child<QTreeWidget>(&window, "treeWidget");
+    print("  addQsoListRow", logged,
+          measure([&] { row = randomRecord(session, session.log()); }, [&] { list->addQsoListRow(row); },
                   [&] {
-                      QTreeWidget *tree = window.ui->treeWidget;
                       delete tree->takeTopLevelItem(tree->topLevelItemCount() - 1);
                       settleEvents();
                   }));
-    print("  autosavenow (autosave.json)", int(window.QSOdict.size()),
-          measure(nothing, [&] { window.autosavenow(); }, nothing));
-    print("  UI_Update_Statstable (all of the below)", int(window.QSOdict.size()),
-          measure(nothing, [&] { window.UI_Update_Statstable(); }, [&] { settleWindow(window); }));
-    print("    stats::colourStatistics (tables' colours)", int(window.QSOdict.size()),
-          measure(nothing,
-                  [&] {
-                      const stats::StatsColouring colouring = stats::colourStatistics(
-                          window.logIndex, window.gridLayout, window.stateLayout, window.multiCallLayout);
-                      window.workeddistrictsdict = colouring.workedDistricts();
-                  },
-                  nothing));
-    print("    UI_updatemap_dock (map job start)", int(window.QSOdict.size()),
-          measure(nothing, [&] { window.UI_updatemap_dock(); }, [&] { settleWindow(window); }));
-    print("    UI_Helper_Treeview_MarkErrors", int(window.QSOdict.size()),
-          measure(nothing, [&] { window.UI_Helper_Treeview_MarkErrors(); }, settleEvents));
-    print("    calculate_score_tirq", int(window.QSOdict.size()),
-          measure(nothing, [&] { window.calculate_score_tirq(); }, settleEvents));
-    print("    UI_adjust_height_statstables", int(window.QSOdict.size()),
-          measure(nothing, [&] { window.UI_adjust_height_statstables(); }, settleEvents));
-    print("  entry fields reset (call cleared, \"OE\" set)", int(window.QSOdict.size()),
+    list->rebuildQsoList(); // forgets the rows taken out again, so the list matches the log
+    settle();
+    print("  autosavenow (autosave.json)", logged, measure(nothing, [&] { session.autosavenow(); }, nothing));
+    print("  UI_Update_Statstable (all of the below)", logged,
+          measure(nothing, [&] { window.UI_Update_Statstable(); }, settle));
+    print("    paintTables (tables' colours)", logged, measure(nothing, [&] { statistics->paintTables(); }, nothing));
+    print("    UI_updatemap_dock (map job start)", logged, measure(nothing, [&] { map->UI_updatemap_dock(); }, settle));
+    print("    UI_Helper_Treeview_MarkErrors", logged,
+          measure(nothing, [&] { list->UI_Helper_Treeview_MarkErrors(); }, settleEvents));
+    print("    calculate_score_tirq", logged,
+          measure(nothing, [&] { statistics->calculate_score_tirq(); }, settleEvents));
+    print("    UI_adjust_height_statstables", logged,
+          measure(nothing, [&] { statistics->UI_adjust_height_statstables(); }, settleEvents));
+    print("  entry fields reset (call cleared, \"OE\" set)", logged,
           measure(
               [&] {
                   const QSignalBlocker quiet(call);
@@ -334,18 +349,18 @@ void runAt(int contacts, const QStringList &knownCalls)
               },
               [&] {
                   call->clear();
-                  window.UI_Helper_Set_OE_Prefix();
+                  entry->UI_Helper_Set_OE_Prefix();
               },
               settleEvents));
     std::printf("  after the contact, 10 ms later on the GUI thread:\n");
-    print("  UI_Helper_Create_Rate_Chart", int(window.QSOdict.size()),
-          measure(nothing, [&] { window.UI_Helper_Create_Rate_Chart(); }, settleEvents));
-    print("  map image arrives (UI_Signal_Ret_Updatemap)", int(window.QSOdict.size()),
+    print("  UI_Helper_Create_Rate_Chart", logged,
+          measure(nothing, [&] { statistics->UI_Helper_Create_Rate_Chart(); }, settleEvents));
+    print("  map image arrives (UI_Signal_Ret_Updatemap)", logged,
           measure(nothing,
                   [&] {
                       QImage image(600, 315, QImage::Format_ARGB32_Premultiplied);
                       image.fill(Qt::transparent);
-                      window.UI_Signal_Ret_Updatemap(image);
+                      map->UI_Signal_Ret_Updatemap(image);
                   },
                   settleEvents));
 }

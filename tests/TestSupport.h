@@ -3,10 +3,11 @@
 // Shared set-up for the test executables: every test runs in a temporary
 // application directory holding a copy of the shipped data files, with its own
 // preference store, so nothing touches the user's real settings or files.
+// Usable by the tests of the lower floors too: nothing here needs Qt Widgets
+// unless the test links them.
 
 #include "files/StationConfig.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -65,15 +66,43 @@ inline void clearPreferences()
     QSettings(QStringLiteral("Quillontrabeck"), QStringLiteral("Quillontrabeck")).clear();
 }
 
+// The one child of `parent` of type T called `name` (a widget of the window's
+// form or an action), found the way an operator's tool would: by object name.
+// A missing or ambiguous name fails the test and gives nullptr.
+template <typename T>
+T *child(const QObject *parent, const char *name)
+{
+    const QList<T *> found = parent->findChildren<T *>(QString::fromLatin1(name));
+    if (found.size() == 1)
+        return found.first();
+    const QByteArray message = QByteArray(found.isEmpty() ? "no child " : "several children ")
+                               + T::staticMetaObject.className() + " named " + name;
+    QTest::qFail(message.constData(), __FILE__, __LINE__);
+    return nullptr;
+}
+
 } // namespace testsupport
+
+// A test that links the widgets gets a QApplication and the window's resources;
+// a test of the lower floors has no Qt Widgets to link, and a QGuiApplication is
+// what painting a map image or reading a font needs.
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#define QTB_TEST_APPLICATION QApplication
+#define QTB_TEST_RESOURCES() Q_INIT_RESOURCE(window)
+#else
+#include <QGuiApplication>
+#define QTB_TEST_APPLICATION QGuiApplication
+#define QTB_TEST_RESOURCES()
+#endif
 
 // QTEST_MAIN with the preference store isolated before anything reads it.
 #define QTB_TEST_MAIN(TestClass)                                                                   \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         qputenv("XDG_SESSION_TYPE", "x11");                                                        \
-        QApplication app(argc, argv);                                                              \
-        Q_INIT_RESOURCE(window);                                                                   \
+        QTB_TEST_APPLICATION app(argc, argv);                                                      \
+        QTB_TEST_RESOURCES();                                                                      \
         testsupport::isolatePreferences();                                                         \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \

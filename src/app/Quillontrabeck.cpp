@@ -1,9 +1,20 @@
 #include "app/Quillontrabeck.h"
 
-#include "session/Backgroundworker.h"
 #include "base/Logging.h"
+#include "session/ContestClock.h"
+#include "session/JobPool.h"
+#include "session/LogSession.h"
 #include "session/Preferences.h"
-#include "stats/MapUpdater.h"
+#include "ui/ClockPanel.h"
+#include "ui/EditPanel.h"
+#include "ui/EntryPanel.h"
+#include "ui/KeyboardFilter.h"
+#include "ui/MapPanel.h"
+#include "ui/PartialCallsPanel.h"
+#include "ui/QsoListPanel.h"
+#include "ui/StatisticsPanel.h"
+#include "ui/ViewControl.h"
+#include "ui/dialogs/ColourDialog.h"
 #include "ui_window.h"
 
 #include <QAbstractButton>
@@ -11,11 +22,13 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 
 Quillontrabeck::Quillontrabeck(QWidget *parent)
     : QMainWindow(parent)
@@ -25,12 +38,12 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     // the icon file lies in the application directory beside the data files
     setWindowIcon(QIcon(QDir::currentPath() + QStringLiteral("/icon.ico")));
 
-    appdir = QDir::currentPath() + QLatin1Char('/');
-    LOG_INFO("Qt Application path: {}", appdir);
-
+    m_session = new LogSession(QDir::currentPath() + QLatin1Char('/'), this);
+    LOG_INFO("Qt Application path: {}", m_session->appDir());
+    m_clock = new ContestClock(this);
+    m_jobs = new JobPool(this);
     singleshottimer = new QTimer(this);
     singleshottimer->setSingleShot(true);
-    timer500ms = new QTimer(this);
     settings = std::make_unique<QSettings>(QStringLiteral("Quillontrabeck"), QStringLiteral("Quillontrabeck"));
 
     const Preferences prefs = Preferences::read(*settings);
@@ -39,107 +52,56 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     if (!geometryRestored || !stateRestored)
         LOG_WARNING("Mainwindow: No geometry data was found. Using default arrangement");
 
-    hamradiobands = BandTable::standard();
-    genders = {{"OM", "männlich"}, {"YL", "weiblich"}, {"IN", "inter"},
-               {"DV", "divers"},   {"OF", "offen"},    {"KA", "keine Angabe"}};
-
     lastAutosaveFile = prefs.lastAutosaveFile;
-    appFontsize = prefs.appFontsize;
-    QsoTreeviewHeaderWidthlist = prefs.qsoTreeviewHeaderWidthlist;
-    RST_directentry = prefs.rstDirectEntry;
-    CATcontrolOnStartup = prefs.catAutoEnable;
-    CATipv4adress = prefs.catIpv4Adress;
-    CATport = prefs.catPort;
-    CWKeyerSelected = prefs.cwKeyerSelected;
-    CWWinKeyerPortsettings = prefs.cwWinKeyerSettings;
-    CW_Messages_List = prefs.cwMessages;
-    WinKeyerOnStartup = prefs.winKeyerAutoEnable;
     colourlist = prefs.colourBandList;
-    sourceRepositoryUrl = prefs.sourceRepositoryUrl;
-    handbookUrl = sourceRepositoryUrl + QStringLiteral("/raw/main/Handbuch/Handbuch%20Quillontrabeck.pdf");
     if (!lastAutosaveFile.isEmpty() && QFileInfo::exists(lastAutosaveFile))
         ui->actionSave->setEnabled(true);
-    defaultSavefolder = prefs.defaultSavefolder;
-    if (defaultSavefolder.isEmpty() || !QFileInfo(defaultSavefolder).isDir())
-        defaultSavefolder = appdir;
-    else if (!defaultSavefolder.endsWith(QLatin1Char('/')))
-        defaultSavefolder += QLatin1Char('/');
-
-    restoreColumnWidths();
-
-    statstable_exch_columns = prefs.statstableExchColumns;
-    ui->actionRST_directentry->setChecked(RST_directentry == QLatin1String("1"));
-
-    CATconnected = false;
+    if (!prefs.defaultSavefolder.isEmpty() && QFileInfo(prefs.defaultSavefolder).isDir())
+        m_session->setSaveFolder(prefs.defaultSavefolder);
+    ui->actionRST_directentry->setChecked(prefs.rstDirectEntry == QLatin1String("1"));
     // The flrig connect (UI_Helper_CAT_communication, 300 ms when CAT_AutoEnable
     // is 1) is scheduled here once the CAT link exists.
     // The WinKeyer connect (UI_Helper_Winkeyer_communication, 500 ms for keyer type
     // "WinKeyer" with WinKeyer_AutoEnable 1) is scheduled here once the driver exists.
-    WKconnected = false;
 
-    LOG_INFO("Save directory set from systemsettings to {}", defaultSavefolder);
+    LOG_INFO("Save directory set from systemsettings to {}", m_session->saveFolder());
     writeWindowTitle();
 
-    setContestValues(ContestDefinition::standard(), ContestDefinition::standardFileName());
-    startup_load_oecalls();
-    startup_load_defaultdistricts();
+    m_session->applyStandardContest();
+    m_session->startup_load_oecalls();
+    m_session->startup_load_defaultdistricts();
+    connect(m_session, &LogSession::writeFinished, this, &Quillontrabeck::reportWriteResult);
+    connect(m_session, &LogSession::exchangeListProblems, this, &Quillontrabeck::showExchangeListProblems);
+    // the contest's periods get a fresh tick; the old one stops
+    connect(m_session, &LogSession::contestChanged, m_clock, &ContestClock::start);
 
-    ui->timeQSO->setDateTime(QDateTime::currentDateTimeUtc());
-
-    ui->comboBox_QSOband->clear();
-    ui->comboBox_QSOband->addItems(bands);
-    ui->comboBox_QSOband_2->addItems(bands);
-
-    connectWidgets();
-
+    createPanels(prefs);
     ui->comboBox_CW_Run_SNP->addItems({QStringLiteral("RUN"), QStringLiteral("SnP")});
     // Its change signal goes to UI_Helper_SetCW_Buttontexts once CW keying exists.
-
-    ui->label_qsodist->setText(execname);
-    ui->label_exchange2->setText(execname);
-    ui->label_contestname->setText(contestname);
-
-    UI_Helper_Update_Modes();
-    UI_Helper_RSTmodechanged();
-    UI_Create_stats_table();
-    calculate_score_tirq(); // the score label shows the empty log's score, not the form's placeholder
-    UI_Helper_RST_directentry();
+    {
+        // the score label shows the empty log's score, not the form's placeholder
+        const QSignalBlocker quiet(m_session);
+        m_session->refreshDerived();
+    }
+    m_stats->calculate_score_tirq();
     // The CW dock's signals are connected here once CW keying exists.
 
     setEditTabShown(false);
-
-    installEventFilters();
-
+    connectPanels();
     connectActions();
 
-    startTick();
+    connect(m_clock, &ContestClock::tick, this, &Quillontrabeck::UI_Signal_Update);
+    m_clock->start();
 
-    edititemselected = nullptr;
-    QSOdict.clear();
-    configdict.clear();
-    workeddistrictsdict.clear();
-    claimed_score = 0;
-    isdupe = false;
-    exchangeautoset = false;
-    last_logged_QSO_time = QDateTime();
-    Manual_Logentry_Seconds_Increment = 0;
-    ui->lineEdit_Othercall->setFocus();
-
-    ui->treeWidget->setColumnHidden(qso::Id, true);
-    // every row is one line of the same font: lets the list skip measuring 10,000 rows
-    ui->treeWidget->setUniformRowHeights(true);
-    ui->listWidget_partialcallsigns->setUniformItemSizes(true);
-
-    UI_Helper_Set_OE_Prefix();
     connect(singleshottimer, &QTimer::timeout, this, &Quillontrabeck::load_autosave);
     singleshottimer->start(1000);
 
     defaultstylesheet = styleSheet();
-    UI_Updatefontsize();
-    UI_Helper_dockwind_status();
+    m_view->UI_Updatefontsize();
+    m_view->UI_Helper_dockwind_status();
     // The update check (UI_Helper_ApplicationUpdateCheck) joins this 100 ms call
     // once it exists; its first step is the window-system check.
-    QTimer::singleShot(100, this, &Quillontrabeck::Utils_Check_LinuxWindowComposer);
+    QTimer::singleShot(100, m_view, &ViewControl::Utils_Check_LinuxWindowComposer);
     // UI_Helper_SetCW_Buttontexts labels the CW buttons here once CW keying exists.
 
     LOG_INFO("UI init completed");
@@ -147,51 +109,72 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
 
 Quillontrabeck::~Quillontrabeck()
 {
-    stopTick();
-    // map jobs touch nothing of ours, but must not outlive the program running
-    for (const QPointer<MapUpdater> &job : std::as_const(m_mapJobs)) {
-        if (job)
-            job->wait(3000);
-    }
+    // the tick and the jobs end before the widgets their results would reach
+    m_clock->stop();
+    m_jobs->waitAll(3000);
 }
 
-void Quillontrabeck::restoreColumnWidths()
+const ContestDefinition &Quillontrabeck::contest() const
 {
-    QHeaderView *header = ui->treeWidget->header();
-    if (QsoTreeviewHeaderWidthlist.isEmpty()) {
-        for (int column = 0; column < qso::FieldCount; ++column)
-            ui->treeWidget->resizeColumnToContents(column);
-        return;
-    }
-    for (int column = 0; column < qso::FieldCount; ++column) {
-        bool ok = false;
-        const int width = column < QsoTreeviewHeaderWidthlist.size()
-                              ? QsoTreeviewHeaderWidthlist.at(column).toInt(&ok)
-                              : 0;
-        if (!ok) {
-            // widths already set stay
-            LOG_WARNING("Setting QSO list columnswidth failed");
-            return;
-        }
-        header->resizeSection(column, width);
-    }
+    return m_session->contest();
 }
 
-void Quillontrabeck::connectWidgets()
+void Quillontrabeck::createPanels(const Preferences &prefs)
 {
-    connect(ui->lineEdit_Othercall, &QLineEdit::textChanged, this, &Quillontrabeck::UI_Callsign_input_event);
-    connect(ui->lineEdit_districtdirect, &QLineEdit::textChanged, this, &Quillontrabeck::UI_Helper_Exchange_changed);
-    connect(ui->comboBox_QSOmode, &QComboBox::currentIndexChanged, this, &Quillontrabeck::UI_Helper_RSTmodechanged);
-    connect(ui->comboBox_QSOmode_2, &QComboBox::currentIndexChanged, this, &Quillontrabeck::UI_Helper_RSTmodechanged);
-    connect(ui->comboBox_QSOband, &QComboBox::currentIndexChanged, this, &Quillontrabeck::UI_Helper_CurrentBandChanged);
-    connect(ui->pushButton_logQSO, &QPushButton::clicked, this, &Quillontrabeck::QSO_Add_new_contact);
-    connect(ui->pushButton_QSO_Enterbuttonhelper, &QPushButton::clicked, this, &Quillontrabeck::QSO_Add_new_contact);
-    connect(ui->pushButton_clear, &QPushButton::clicked, this, &Quillontrabeck::QSO_Wipe_QSO_fields);
-    connect(ui->lineEdit_OSOOEdisctrict_2, &QLineEdit::textChanged, this, &Quillontrabeck::UI_update_exchange_label2);
-    connect(ui->pushButton_editQSOtime, &QPushButton::clicked, this, &Quillontrabeck::UI_Helper_EditQSOtime);
-    connect(ui->pushButton_updateqso, &QPushButton::clicked, this, &Quillontrabeck::QSO_Edit_save_changes);
-    connect(ui->pushButton_canceledit, &QPushButton::clicked, this, &Quillontrabeck::QSO_Edit_Cancel);
-    connect(ui->pushButton_qsodelete, &QPushButton::clicked, this, [this] { QSO_Del_Item(); });
+    m_view = new ViewControl(this, prefs.appFontsize,
+                             prefs.sourceRepositoryUrl + QStringLiteral("/raw/main/Handbuch/Handbuch%20Quillontrabeck.pdf"),
+                             prefs.sourceRepositoryUrl);
+    // the statistics follow a contest switch before the entry tab wipes its fields
+    m_stats = new StatisticsPanel(ui->dockWidget_stats, *m_session, this);
+    m_stats->setObjectName(QStringLiteral("statisticsPanel"));
+    m_stats->setColumns(prefs.statstableExchColumns);
+    m_stats->setColours(colourlist);
+    m_stats->UI_Create_stats_table();
+    m_map = new MapPanel(ui->dockWidget_map, *m_session, *m_jobs, this);
+    m_map->setObjectName(QStringLiteral("mapPanel"));
+    m_map->setColours(colourlist);
+    m_clockPanel = new ClockPanel(ui->dockWidget_clock, *m_session, this);
+    m_clockPanel->setObjectName(QStringLiteral("clockPanel"));
+    m_list = new QsoListPanel(ui->treeWidget, *m_session, this);
+    m_list->setObjectName(QStringLiteral("qsoListPanel"));
+    m_list->restoreColumnWidths(prefs.qsoTreeviewHeaderWidthlist);
+    m_partialCalls = new PartialCallsPanel(ui->dockWidget_partialcalls, *m_session, this);
+    m_partialCalls->setObjectName(QStringLiteral("partialCallsPanel"));
+    m_edit = new EditPanel(ui->tab_3, *m_session, this);
+    m_edit->setObjectName(QStringLiteral("editPanel"));
+    m_entry = new EntryPanel(ui->tab_2, *m_session, this);
+    m_entry->setObjectName(QStringLiteral("entryPanel"));
+    m_keys = new KeyboardFilter(this, this);
+    m_keys->setObjectName(QStringLiteral("keyboardFilter"));
+    setDirectReportEntry(ui->actionRST_directentry->isChecked());
+}
+
+void Quillontrabeck::connectPanels()
+{
+    connect(m_session, &LogSession::derivedChanged, this, &Quillontrabeck::UI_Update_Statstable);
+
+    // a contact logged before the restore at start waits for it
+    connect(m_entry, &EntryPanel::restoreNeeded, this, &Quillontrabeck::runPendingRestore, Qt::DirectConnection);
+    connect(m_entry, &EntryPanel::callsignEdited, m_partialCalls, &PartialCallsPanel::UI_update_calllistdock);
+    connect(m_entry, &EntryPanel::contactLogged, this, [this](const QDateTime &utc) { last_logged_QSO_time = utc; });
+    connect(m_entry, &EntryPanel::fieldsWiped, this, [this] {
+        m_partialCalls->UI_update_calllistdock(QString());
+        UI_Update_Statstable();
+    });
+
+    connect(m_list, &QsoListPanel::editRequested, m_edit, &EditPanel::QSO_Edit_Item);
+    connect(m_list, &QsoListPanel::deleteRequested, m_edit, &EditPanel::QSO_Del_Item);
+    connect(m_edit, &EditPanel::editingChanged, this, &Quillontrabeck::setEditTabShown);
+    // a mode chosen on the edit tab resets the entry tab's reports too, as it always did
+    connect(m_edit, &EditPanel::modeSelectionChanged, m_entry, &EntryPanel::UI_Helper_RSTmodechanged);
+    connect(m_edit, &EditPanel::deleteAnswered, m_entry, &EntryPanel::forgetAutoFilledExchange);
+
+    connect(m_stats, &StatisticsPanel::statusMessage, statusBar(), &QStatusBar::showMessage);
+    connect(m_stats, &StatisticsPanel::coloursRequested, this, &Quillontrabeck::UI_Context_Menu_ChangeColour);
+    connect(m_stats, &StatisticsPanel::columnsChanged, this, &Quillontrabeck::UI_Update_Statstable);
+    connect(m_map, &MapPanel::coloursRequested, this, &Quillontrabeck::UI_Context_Menu_ChangeColour);
+    connect(m_view, &ViewControl::fontLevelChanged, m_stats, &StatisticsPanel::UI_adjust_height_statstables);
+    connect(m_view, &ViewControl::mapShown, m_map, [this] { m_map->UI_updatemap_dock(); });
 }
 
 void Quillontrabeck::connectActions()
@@ -206,33 +189,78 @@ void Quillontrabeck::connectActions()
     connect(ui->actionStationOperatorSettings, &QAction::triggered, this, &Quillontrabeck::UI_Helper_StationSettingsDialog);
     connect(ui->actionCambrillo, &QAction::triggered, this, [this] { menu_export_cabrillo(); });
     connect(ui->actionADIF, &QAction::triggered, this, [this] { menu_export_adif(); });
-    connect(ui->actionSaveMapImage, &QAction::triggered, this, &Quillontrabeck::menu_savemapfile);
-    ui->tableWidget_stats->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->tableWidget_stats, &QWidget::customContextMenuRequested, this, &Quillontrabeck::UI_Contextmenu_Stats_table);
-    ui->label_map->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->label_map, &QWidget::customContextMenuRequested, this, &Quillontrabeck::UI_Contextmenu_MapDock);
-    connect(ui->treeWidget, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { QSO_Edit_Item(item); });
-    ui->treeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->treeWidget, &QWidget::customContextMenuRequested, this, &Quillontrabeck::UI_Context_QSOItem_menu);
-    ui->treeWidget->header()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->treeWidget->header(), &QWidget::customContextMenuRequested, this,
-            &Quillontrabeck::UI_Context_QSOListHeader);
+    connect(ui->actionSaveMapImage, &QAction::triggered, m_map, &MapPanel::menu_savemapfile);
     connect(ui->actionsavegeometry, &QAction::triggered, this, &Quillontrabeck::UI_Helper_savewindowgeometry);
-    connect(ui->actionRST_directentry, &QAction::toggled, this, &Quillontrabeck::UI_Helper_RST_directentry);
+    connect(ui->actionRST_directentry, &QAction::toggled, this, &Quillontrabeck::setDirectReportEntry);
+    connect(ui->action_View_OE_Prefix, &QAction::toggled, m_entry, &EntryPanel::setOePrefix);
     connect(ui->action_ViewListofExchanges, &QAction::triggered, this, &Quillontrabeck::UI_Helper_View_Exchanges);
-    connect(ui->actionMap, &QAction::triggered, this, &Quillontrabeck::menu_showmap);
-    connect(ui->actiontimedock, &QAction::triggered, this, &Quillontrabeck::menu_timedock);
-    connect(ui->actionStatsdock, &QAction::triggered, this, &Quillontrabeck::menu_showmapstats);
-    connect(ui->actionPartialDock, &QAction::triggered, this, &Quillontrabeck::menu_showpartial_widget);
-    connect(ui->actionCWdock, &QAction::triggered, this, &Quillontrabeck::menu_cwdock);
-    connect(ui->actionfontsmall, &QAction::triggered, this, &Quillontrabeck::UI_Setfontsizesmall);
-    connect(ui->actionfontnormal, &QAction::triggered, this, &Quillontrabeck::UI_Setfontsizenormal);
-    connect(ui->actionfontbig, &QAction::triggered, this, &Quillontrabeck::UI_Setfontsizebig);
-    connect(ui->actionfontgiant, &QAction::triggered, this, &Quillontrabeck::UI_Setfontsizegiant);
-    connect(ui->actionDockallWindows, &QAction::triggered, this, &Quillontrabeck::menu_view_dockallwindows);
-    connect(ui->actionHelp, &QAction::triggered, this, &Quillontrabeck::menu_showhelp);
-    connect(ui->actionAbout, &QAction::triggered, this, &Quillontrabeck::menu_aboutbox);
-    connect(ui->actionShowKeyboardShortcuts, &QAction::triggered, this, &Quillontrabeck::menu_help_shortcuts);
+    connect(ui->actionMap, &QAction::triggered, m_view, &ViewControl::menu_showmap);
+    connect(ui->actiontimedock, &QAction::triggered, m_view, &ViewControl::menu_timedock);
+    connect(ui->actionStatsdock, &QAction::triggered, m_view, &ViewControl::menu_showmapstats);
+    connect(ui->actionPartialDock, &QAction::triggered, m_view, &ViewControl::menu_showpartial_widget);
+    connect(ui->actionCWdock, &QAction::triggered, m_view, &ViewControl::menu_cwdock);
+    connect(ui->actionfontsmall, &QAction::triggered, m_view, &ViewControl::UI_Setfontsizesmall);
+    connect(ui->actionfontnormal, &QAction::triggered, m_view, &ViewControl::UI_Setfontsizenormal);
+    connect(ui->actionfontbig, &QAction::triggered, m_view, &ViewControl::UI_Setfontsizebig);
+    connect(ui->actionfontgiant, &QAction::triggered, m_view, &ViewControl::UI_Setfontsizegiant);
+    connect(ui->actionDockallWindows, &QAction::triggered, m_view, &ViewControl::menu_view_dockallwindows);
+    connect(ui->actionHelp, &QAction::triggered, m_view, &ViewControl::menu_showhelp);
+    connect(ui->actionAbout, &QAction::triggered, m_view, &ViewControl::menu_aboutbox);
+    connect(ui->actionShowKeyboardShortcuts, &QAction::triggered, m_view, &ViewControl::menu_help_shortcuts);
+}
+
+void Quillontrabeck::setDirectReportEntry(bool direct)
+{
+    m_entry->setDirectReportEntry(direct);
+    m_edit->setDirectReportEntry(direct);
+}
+
+void Quillontrabeck::UI_Update_Statstable()
+{
+    m_stats->paintTables();
+    m_map->UI_updatemap_dock();
+    m_list->UI_Helper_Treeview_MarkErrors();
+    m_stats->calculate_score_tirq();
+    m_stats->UI_adjust_height_statstables();
+    QTimer::singleShot(10, m_stats, &StatisticsPanel::UI_Helper_Create_Rate_Chart);
+}
+
+void Quillontrabeck::UI_Context_Menu_ChangeColour()
+{
+    Dialog_Set_Colours dialog(colourlist, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    colourlist = dialog.colours();
+    settings->setValue(prefkeys::Colours, colourlist);
+    m_stats->setColours(colourlist);
+    m_map->setColours(colourlist);
+    UI_Update_Statstable();
+}
+
+void Quillontrabeck::UI_Signal_Update()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    m_stats->UI_Helper_Update_QSO_Rates(last_logged_QSO_time, now);
+    m_entry->showTime(now);
+    const periods::ContestStatus status = periods::contestStatus(
+        now, contest().contestTimes, contest().contestName, ui->actionSubmitLogbyEndofContest->isChecked());
+    m_clockPanel->showTime(now, status.text);
+    for (int due = 0; due < status.submissionsDue; ++due) {
+        menu_savelogstofile(QStringLiteral("Autosave"));
+        // On the contest day (local date equals Contestdate) menu_log_submit
+        // sends the log here once uploading exists.
+    }
+}
+
+void Quillontrabeck::UI_Helper_savewindowgeometry()
+{
+    settings->setValue(prefkeys::Geometry, saveGeometry());
+    settings->setValue(prefkeys::WindowState, saveState());
+    settings->setValue(prefkeys::AppFontsize, m_view->fontLevel());
+    settings->setValue(prefkeys::HeaderWidths, m_list->columnWidths());
+    settings->setValue(prefkeys::StatsColumns, m_stats->columns());
+    settings->setValue(prefkeys::RstDirectEntry,
+                       m_entry->directReportEntry() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void Quillontrabeck::setEditTabShown(bool shown)
@@ -287,8 +315,8 @@ void Quillontrabeck::closeEvent(QCloseEvent *event)
     }
 
     save_config();
-    stopTick();
-    settings->setValue(prefkeys::DefaultSavefolder, defaultSavefolder);
+    m_clock->stop();
+    settings->setValue(prefkeys::DefaultSavefolder, m_session->saveFolder());
     settings->setValue(prefkeys::LastAutosaveFile, lastAutosaveFile);
     if (choice == QLatin1String("closeSave")) {
         UI_Helper_savewindowgeometry();

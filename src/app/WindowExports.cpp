@@ -1,5 +1,6 @@
 #include "base/Logging.h"
 #include "app/Quillontrabeck.h"
+#include "session/LogSession.h"
 #include "files/CabrilloExport.h"
 #include "files/LogExportutils.h"
 #include "base/SafeFile.h"
@@ -22,10 +23,10 @@ QString writeTextLines(const QString &path, const QStringList &lines)
 
 void Quillontrabeck::menu_export_cabrillo(bool submitlognow)
 {
-    const QStringList lines = cabrillo::fileLines(configdict, QSOdict, contestname, claimed_score);
-    QString path = defaultSavefolder + QStringLiteral("submitlog.tmp");
+    const QStringList lines = cabrillo::fileLines(m_session->config(), m_session->log(), contest().contestName, m_session->claimedScore());
+    QString path = m_session->saveFolder() + QStringLiteral("submitlog.tmp");
     if (!submitlognow) {
-        const QString picked = QFileDialog::getSaveFileName(this, QStringLiteral("Export TIRQ Log"), defaultSavefolder,
+        const QString picked = QFileDialog::getSaveFileName(this, QStringLiteral("Export TIRQ Log"), m_session->saveFolder(),
                                                             QStringLiteral("TIRQ Logfile (*.log)"));
         if (picked.isEmpty()) {
             LOG_WARNING("Erron in creating Cabrillo like log file");
@@ -36,21 +37,21 @@ void Quillontrabeck::menu_export_cabrillo(bool submitlognow)
     const QString error = writeTextLines(path, lines);
     if (!error.isEmpty()) {
         LOG_WARNING("Cabrillo export to {} failed: {}", path, error);
-        QMessageBox::warning(this, QStringLiteral("Logexport"), cabrillo::failureMessage(path, configdict, error));
+        QMessageBox::warning(this, QStringLiteral("Logexport"), cabrillo::failureMessage(path, m_session->config(), error));
         return;
     }
     if (!submitlognow)
         QMessageBox::information(this, QStringLiteral("Logexport"),
-                                 cabrillo::exportedMessage(QSOdict.size(), path, configdict));
+                                 cabrillo::exportedMessage(m_session->log().size(), path, m_session->config()));
 }
 
 void Quillontrabeck::menu_export_adif(bool submitlognow)
 {
     save_config();
-    const QStringList lines = Loggenerator().exportadif(configdict, QSOdict);
-    QString path = defaultSavefolder + QStringLiteral("submitlog.tmp");
+    const QStringList lines = Loggenerator().exportadif(m_session->config(), m_session->log());
+    QString path = m_session->saveFolder() + QStringLiteral("submitlog.tmp");
     if (!submitlognow) {
-        const QString picked = QFileDialog::getSaveFileName(this, QStringLiteral("Export ADIF"), defaultSavefolder,
+        const QString picked = QFileDialog::getSaveFileName(this, QStringLiteral("Export ADIF"), m_session->saveFolder(),
                                                             QStringLiteral("adi (*.adi)"));
         if (picked.isEmpty())
             return;
@@ -65,5 +66,5 @@ void Quillontrabeck::menu_export_adif(bool submitlognow)
     }
     if (!submitlognow)
         QMessageBox::information(this, QStringLiteral("ADIF Export erfolgreich"),
-                                 Loggenerator::exportedMessage(QSOdict.size(), path));
+                                 Loggenerator::exportedMessage(m_session->log().size(), path));
 }

@@ -1,13 +1,18 @@
-#include "base/Logging.h"
 #include "app/Quillontrabeck.h"
+#include "base/Logging.h"
 #include "files/AutosaveRescue.h"
 #include "files/NativeLogFile.h"
 #include "base/SafeFile.h"
+#include "session/LogSession.h"
+#include "ui/EntryPanel.h"
+#include "ui/dialogs/UserDeleteAllDialog.h"
 #include "ui_window.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QMessageBox>
 #include <QStatusBar>
 
@@ -37,27 +42,9 @@ void Quillontrabeck::reportWriteResult(const QString &path, const QString &error
     box->open(); // logging goes on while the box is up
 }
 
-void Quillontrabeck::autosavenow()
-{
-    const QString path = defaultSavefolder + QStringLiteral("autosave.json");
-    switch (m_autosaveState) {
-    case AutosaveState::NotRestored:
-        // the file still holds the last session's log, which the restore has not read yet
-        LOG_INFO("{} is not written before the log was restored from it", path);
-        return;
-    case AutosaveState::Blocked:
-        reportWriteResult(path, QStringLiteral("die unlesbare Datei konnte nicht beiseitegelegt werden und wird "
-                                               "nicht überschrieben"));
-        return;
-    case AutosaveState::Restored:
-        break;
-    }
-    reportWriteResult(path, nativelog::writeAutosave(path, QSOdict));
-}
-
 void Quillontrabeck::runPendingRestore()
 {
-    if (m_autosaveState != AutosaveState::NotRestored || m_restoreRunning)
+    if (!m_session->restorePending() || m_restoreRunning)
         return;
     singleshottimer->stop();
     load_autosave();
@@ -83,7 +70,7 @@ QsoLog Quillontrabeck::keepUnreadableAutosave(const QString &autosavePath, const
                     .arg(rescued.size());
     } else {
         LOG_ERROR("Unreadable {} could not be kept aside: {}", autosavePath, keepError);
-        m_autosaveState = AutosaveState::Blocked;
+        m_session->blockAutosave();
         text += keepError
             + QStringLiteral("\n\nDie Datei wird nicht überschrieben. Bitte die Datei sichern und mit "
                              "\"Speichern als...\" an anderer Stelle speichern.");
@@ -99,7 +86,7 @@ QsoLog Quillontrabeck::keepUnreadableAutosave(const QString &autosavePath, const
 void Quillontrabeck::menu_savelogstofile(const QString &target)
 {
     const nativelog::SaveTarget resolved =
-        nativelog::resolveSaveTarget(target, defaultSavefolder, contestfilename, QDateTime::currentDateTimeUtc());
+        nativelog::resolveSaveTarget(target, m_session->saveFolder(), m_session->contestFileName(), QDateTime::currentDateTimeUtc());
     switch (resolved.kind) {
     case nativelog::SaveTargetKind::Dialog: {
         const QString picked =
@@ -108,10 +95,9 @@ void Quillontrabeck::menu_savelogstofile(const QString &target)
         if (picked.isEmpty())
             return;
         const QString path = nativelog::tirqFileName(picked);
-        const QString error = nativelog::writeNativeFile(path, configdict, QSOdict);
-        reportWriteResult(path, error);
-        autosavenow();
-        if (!error.isEmpty())
+        const bool written = m_session->writeNativeFile(path);
+        m_session->autosavenow();
+        if (!written)
             return; // the log stays tied to the file that still holds it
         lastAutosaveFile = path;
         writeWindowTitle();
@@ -120,17 +106,14 @@ void Quillontrabeck::menu_savelogstofile(const QString &target)
         return;
     }
     case nativelog::SaveTargetKind::AutosaveCopy: {
-        QString written;
-        const QString error = nativelog::writeAutosaveCopy(defaultSavefolder, contestfilename,
-                                                           QDateTime::currentDateTimeUtc(), configdict, QSOdict, &written);
-        reportWriteResult(written.isEmpty() ? nativelog::autosaveFolder(defaultSavefolder) : written, error);
+        m_session->writeAutosaveCopy(m_session->log());
         break;
     }
     case nativelog::SaveTargetKind::Path:
-        reportWriteResult(resolved.path, nativelog::writeNativeFile(resolved.path, configdict, QSOdict));
+        m_session->writeNativeFile(resolved.path);
         break;
     }
-    autosavenow();
+    m_session->autosavenow();
 }
 
 void Quillontrabeck::menu_save_now()
@@ -139,14 +122,14 @@ void Quillontrabeck::menu_save_now()
         return;
     menu_savelogstofile(lastAutosaveFile);
     statusBar()->showMessage(QStringLiteral("Stand gespeichert in ") + lastAutosaveFile, 10000);
-    autosavenow();
+    m_session->autosavenow();
 }
 
 void Quillontrabeck::menu_openlogfile(const QString &givenPath)
 {
     QString path = givenPath;
     if (path.isEmpty()) {
-        path = QFileDialog::getOpenFileName(this, QStringLiteral("Öffne TIRQ Contest Datei..."), defaultSavefolder,
+        path = QFileDialog::getOpenFileName(this, QStringLiteral("Öffne TIRQ Contest Datei..."), m_session->saveFolder(),
                                             TirqFilter);
         if (path.isEmpty())
             return;
@@ -162,18 +145,16 @@ void Quillontrabeck::menu_openlogfile(const QString &givenPath)
     }
 
     menu_clearallqso_noakn();
-    configdict = content.config;
-    QSOdict = content.log;
-    switchContestOrStandard(configdict.value(QStringLiteral("Contestdefinitionfile")), QStringLiteral("Logfile ") + path);
-    const QString count = QString::number(QSOdict.size());
+    m_session->setConfig(content.config);
+    m_session->switchContestOrStandard(content.config.value(QStringLiteral("Contestdefinitionfile")),
+                                       QStringLiteral("Logfile ") + path);
+    const QString count = QString::number(content.log.size());
     statusBar()->showMessage(QStringLiteral("Loaded %1 entries").arg(count), 5000);
-    QSO_Update_DUPE_state();
-    rebuildQsoList();
+    m_session->loadLog(content.log);
     applyConfigToWindow();
-    UI_Update_Statstable();
-    autosavenow();
+    m_session->autosavenow();
     save_config();
-    exchangeautoset = false;
+    m_entry->forgetAutoFilledExchange();
 
     statusBar()->showMessage(QStringLiteral("Loaded %1 from %2").arg(count, path), 5000);
     lastAutosaveFile = path;
@@ -185,8 +166,8 @@ void Quillontrabeck::load_autosave()
 {
     m_restoreRunning = true;
     load_config();
-    const QString contestDate = configdict.value(QStringLiteral("Contestdate"));
-    const QString autosavePath = defaultSavefolder + QStringLiteral("autosave.json");
+    const QString contestDate = m_session->config().value(QStringLiteral("Contestdate"));
+    const QString autosavePath = m_session->autosavePath();
     const bool fileThere = QFileInfo::exists(autosavePath);
     const nativelog::LogFileContent content = nativelog::readAutosave(autosavePath);
     QsoLog restored = content.log;
@@ -196,25 +177,19 @@ void Quillontrabeck::load_autosave()
         restored = keepUnreadableAutosave(autosavePath, content.error);
     }
     const bool usable = content.ok() || fileThere;
-    if (m_autosaveState == AutosaveState::NotRestored)
-        m_autosaveState = AutosaveState::Restored;
+    m_session->markAutosaveRestored();
     m_restoreRunning = false;
 
     if (nativelog::isRecentContest(contestDate, QDateTime::currentDateTime())) {
         if (usable) {
-            QSOdict = restored;
-            statusBar()->showMessage(QStringLiteral("Loaded %1 entries").arg(QSOdict.size()), 5000);
-            QSO_Update_DUPE_state();
-            rebuildQsoList();
-            if (!QSOdict.isEmpty()) {
-                const QsoRecord &last = QSOdict.records().last();
-                if (bands.contains(last.value(qso::Band)))
-                    ui->comboBox_QSOband->setCurrentText(last.value(qso::Band));
-                if (modes.contains(last.value(qso::Mode)))
-                    ui->comboBox_QSOmode->setCurrentText(last.value(qso::Mode));
+            statusBar()->showMessage(QStringLiteral("Loaded %1 entries").arg(restored.size()), 5000);
+            m_session->loadLog(restored);
+            if (!restored.isEmpty()) {
+                const QsoRecord &last = restored.records().last();
+                m_entry->selectBandAndMode(last.value(qso::Band), last.value(qso::Mode));
             }
             if (!content.ok())
-                autosavenow(); // the rescued contacts are the new autosave.json
+                m_session->autosavenow(); // the rescued contacts are the new autosave.json
         } else {
             LOG_WARNING("Loading {} failed: {}", autosavePath, content.error);
             statusBar()->showMessage(QStringLiteral("No QSO found or load error"), 5000);
@@ -222,14 +197,75 @@ void Quillontrabeck::load_autosave()
     } else if (!restored.isEmpty()) {
         // The contest is over: its contacts stay in an autosave copy before the
         // next contact of a new contest rewrites autosave.json.
-        QString written;
-        const QString error = nativelog::writeAutosaveCopy(defaultSavefolder, contestfilename,
-                                                           QDateTime::currentDateTimeUtc(), configdict, restored,
-                                                           &written);
-        reportWriteResult(written, error);
+        const QString written = m_session->writeAutosaveCopy(restored);
         LOG_INFO("Contacts of the previous contest kept in {}", written);
         // UI_Helper_New_Contest_Dialog_Launcher starts the new-contest flow here
         // (500 ms later) once the new-contest dialog exists.
     }
-    UI_Update_Statstable();
+    m_session->refreshDerived();
+}
+
+bool Quillontrabeck::menu_clearallqso(const QString &message)
+{
+    UserDeleteAllDialog dialog(message, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.confirmed())
+        return false;
+    LOG_WARNING("User confirmed delete QOS with OK");
+    m_session->clear();
+    return true;
+}
+
+bool Quillontrabeck::menu_clearallqso_noakn()
+{
+    m_session->clear();
+    return true;
+}
+
+namespace {
+
+// Random contacts on the entry tab's date, for load tests.
+QsoRecord randomRecord(const QString &id, const QDate &date, const QStringList &bands,
+                       const QStringList &modes, const QStringList &exchanges)
+{
+    auto *random = QRandomGenerator::global();
+    auto pick = [random](const QStringList &from) {
+        return from.isEmpty() ? QString() : from.at(random->bounded(int(from.size())));
+    };
+    QString call = QStringLiteral("OE") + QString::number(random->bounded(1, 10));
+    const int suffixLength = random->bounded(2, 4);
+    for (int i = 0; i < suffixLength; ++i)
+        call += QChar(char('A' + random->bounded(26)));
+    const QTime time(random->bounded(24), random->bounded(60), random->bounded(60));
+    const QString mode = pick(modes);
+    const bool twoDigit = QStringList{"SSB", "FM", "AM", "DV"}.contains(mode);
+    const QString report = twoDigit ? QStringLiteral("59") : QStringLiteral("599");
+    return {id, date.toString(Qt::ISODate) + QLatin1Char(' ') + time.toString(QStringLiteral("HHmmss")),
+            call, pick(bands), mode, report, report, pick(exchanges), QStringLiteral("Comment"),
+            QString(), QStringLiteral("False"), QStringLiteral("False")};
+}
+
+} // namespace
+
+void Quillontrabeck::debug_generate_many_QSO(int count)
+{
+    const QDate date = m_entry->entryDate();
+    QsoLog log = m_session->log();
+    for (int i = 0; i < count; ++i)
+        log.insert(randomRecord(log.nextId(), date, contest().bands, contest().modes, m_session->districtCodes()));
+    m_session->loadLog(log);
+    m_session->autosavenow();
+}
+
+// The same contacts, each appended as its own QSO list row the way logging adds
+// them, so the window's per-contact path is loaded too.
+void Quillontrabeck::debug_generate_many_QSO_wind(int count)
+{
+    const QDate date = m_entry->entryDate();
+    QVector<QsoRecord> records;
+    QString next = m_session->log().nextId();
+    for (int i = 0; i < count; ++i) {
+        records.append(randomRecord(next, date, contest().bands, contest().modes, m_session->districtCodes()));
+        next = QString::number(next.toLongLong() + 1);
+    }
+    m_session->appendContacts(records);
 }

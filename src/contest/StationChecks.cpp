@@ -80,6 +80,12 @@ QStringList exchangeChoices(const contest::DistrictTable &table)
     return choices;
 }
 
+QList<std::pair<QString, QString>> genders()
+{
+    return {{"OM", "männlich"}, {"YL", "weiblich"}, {"IN", "inter"},
+            {"DV", "divers"},   {"OF", "offen"},    {"KA", "keine Angabe"}};
+}
+
 QStringList genderChoices(const QList<std::pair<QString, QString>> &genders)
 {
     QStringList choices;

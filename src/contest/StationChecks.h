@@ -51,6 +51,8 @@ QStringList exchangeChoices(const contest::DistrictTable &table);
 
 // "{code}-{label}" for every gender code, in order.
 QStringList genderChoices(const QList<std::pair<QString, QString>> &genders);
+// The gender codes of the station dialog with their labels.
+QList<std::pair<QString, QString>> genders();
 
 // The stored operator list: the entries in order, or, when there are none, the
 // station call sign up to its first "/" (in capitals) as the only operator.

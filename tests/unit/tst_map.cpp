@@ -2,7 +2,6 @@
 
 #include "contest/ExchangeList.h"
 #include "stats/MapUpdater.h"
-#include "ui/dialogs/ColourDialog.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,7 +9,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPointer>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -313,17 +311,6 @@ private slots:
         QVERIFY(mapupdate::colourDistricts(document, {{"80", {}}, {"40", {}}}, Colours));
         const QStringList viewBox = document.documentElement().attribute("viewBox").split(' ');
         QCOMPARE(viewBox[3].toDouble() / viewBox[2].toDouble(), 0.52436);
-    }
-
-    void colourDialog()
-    {
-        Dialog_Set_Colours dialog(Colours);
-        QCOMPARE(dialog.windowTitle(), QString("Farben für Karte und Statistik definieren"));
-        QCOMPARE(dialog.colourButton(2)->text(), QString("Beide"));
-        dialog.setColour(1, QColor("#12ab3c"));
-        dialog.setColour(2, QColor()); // a cancelled picker
-        QCOMPARE(dialog.colours(), (QStringList{"#80FFFF", "#12AB3C", "#F38C8C"}));
-        QCOMPARE(dialog.colourButton(1)->styleSheet(), QString("QPushButton {background : #12AB3C}"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "ui/dialogs/ColourDialog.h"
 #include "ui/dialogs/UserDeleteAllDialog.h"
 #include "ui/dialogs/UserEditQSOTime.h"
 
@@ -47,6 +48,8 @@ private slots:
     void safetyCode_data();
     void safetyCode();
     void safetyCodeTypedAndErased();
+
+    void colourDialog();
 };
 
 void TestEditDialogs::timeFields_data()
@@ -259,6 +262,17 @@ void TestEditDialogs::safetyCodeTypedAndErased()
     // accepting some other way than OK does not count as confirmed
     dialog.accept();
     QVERIFY(!dialog.confirmed());
+}
+
+void TestEditDialogs::colourDialog()
+{
+    Dialog_Set_Colours dialog({"#80FFFF", "#AAFF80", "#F38C8C"});
+    QCOMPARE(dialog.windowTitle(), QString("Farben für Karte und Statistik definieren"));
+    QCOMPARE(dialog.colourButton(2)->text(), QString("Beide"));
+    dialog.setColour(1, QColor("#12ab3c"));
+    dialog.setColour(2, QColor()); // a cancelled picker
+    QCOMPARE(dialog.colours(), (QStringList{"#80FFFF", "#12AB3C", "#F38C8C"}));
+    QCOMPARE(dialog.colourButton(1)->styleSheet(), QString("QPushButton {background : #12AB3C}"));
 }
 
 QTB_TEST_MAIN(TestEditDialogs)

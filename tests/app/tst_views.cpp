@@ -1,11 +1,18 @@
 #include "TestSupport.h"
 
-#include "session/Preferences.h"
 #include "app/Quillontrabeck.h"
+#include "session/Preferences.h"
+#include "ui/ViewControl.h"
 #include "ui/ViewSettings.h"
-#include "ui_window.h"
 
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+
+using testsupport::child;
 
 class TestViews : public QObject {
     Q_OBJECT
@@ -35,25 +42,26 @@ private slots:
         QFETCH(QString, clockSheet);
         QSettings("Quillontrabeck", "Quillontrabeck").setValue(prefkeys::AppFontsize, stored);
         Quillontrabeck window;
-        QCOMPARE(window.ui->label_clockdock->styleSheet(), clockSheet);
-        for (QAction *action : window.ui->menuSchriftgr_e_setzen->actions())
+        QCOMPARE(child<QLabel>(&window, "label_clockdock")->styleSheet(), clockSheet);
+        for (QAction *action : child<QMenu>(&window, "menuSchriftgr_e_setzen")->actions())
             QCOMPARE(action->isChecked(), action->objectName() == checked);
         if (stored == "3")
-            QCOMPARE(window.styleSheet(), window.defaultstylesheet);
+            QVERIFY(window.styleSheet().isEmpty()); // the form's own, which has none
     }
 
     void bigThenNormalKeepsCaptionSize()
     {
         Quillontrabeck window;
-        window.ui->actionfontbig->trigger();
+        child<QAction>(&window, "actionfontbig")->trigger();
         QVERIFY(window.styleSheet().contains(".QLineEdit{ font-size: 24pt;}"));
-        QCOMPARE(window.ui->label_multicalls->styleSheet(), QString("QLabel { font-size: 12pt;}"));
-        window.ui->actionfontnormal->trigger();
+        const QLabel *caption = child<QLabel>(&window, "label_multicalls");
+        QCOMPARE(caption->styleSheet(), QString("QLabel { font-size: 12pt;}"));
+        child<QAction>(&window, "actionfontnormal")->trigger();
         QCOMPARE(window.styleSheet(), QString(".QMenu{ font-size: 10pt;}"));
-        QCOMPARE(window.ui->label_multicalls->styleSheet(), QString("QLabel { font-size: 12pt;}"));
-        QVERIFY(window.ui->actionfontnormal->isChecked());
-        QVERIFY(!window.ui->actionfontbig->isChecked());
-        QCOMPARE(window.appFontsize, QString("5"));
+        QCOMPARE(caption->styleSheet(), QString("QLabel { font-size: 12pt;}"));
+        QVERIFY(child<QAction>(&window, "actionfontnormal")->isChecked());
+        QVERIFY(!child<QAction>(&window, "actionfontbig")->isChecked());
+        QCOMPARE(window.findChild<ViewControl *>("viewControl")->fontLevel(), QString("5")); // what is stored
     }
 
     void dockToggles()
@@ -61,19 +69,23 @@ private slots:
         Quillontrabeck window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.ui->actionStatsdock->isChecked());
+        const QAction *statsAction = child<QAction>(&window, "actionStatsdock");
+        const QDockWidget *stats = child<QDockWidget>(&window, "dockWidget_stats");
+        QVERIFY(statsAction->isChecked());
         QTest::keyClick(&window, Qt::Key_F10);
-        QTRY_VERIFY(window.ui->dockWidget_stats->isHidden());
-        QVERIFY(!window.ui->actionStatsdock->isChecked());
+        QTRY_VERIFY(stats->isHidden());
+        QVERIFY(!statsAction->isChecked());
         QTest::keyClick(&window, Qt::Key_F10);
-        QTRY_VERIFY(!window.ui->dockWidget_stats->isHidden());
-        QVERIFY(window.ui->actionStatsdock->isChecked());
+        QTRY_VERIFY(!stats->isHidden());
+        QVERIFY(statsAction->isChecked());
 
-        window.ui->dockWidget_CATCW->setFloating(true);
-        window.ui->dockWidget_clock->setFloating(true);
-        window.ui->actionDockallWindows->trigger();
-        QVERIFY(!window.ui->dockWidget_clock->isFloating());
-        QVERIFY(window.ui->dockWidget_CATCW->isFloating());
+        QDockWidget *catcw = child<QDockWidget>(&window, "dockWidget_CATCW");
+        QDockWidget *clock = child<QDockWidget>(&window, "dockWidget_clock");
+        catcw->setFloating(true);
+        clock->setFloating(true);
+        child<QAction>(&window, "actionDockallWindows")->trigger();
+        QVERIFY(!clock->isFloating());
+        QVERIFY(catcw->isFloating());
     }
 
     void closingADockUnticksItsAction()
@@ -81,10 +93,12 @@ private slots:
         Quillontrabeck window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.ui->actiontimedock->isChecked());
-        window.ui->dockWidget_clock->close();
-        QVERIFY(!window.ui->actiontimedock->isChecked());
-        QVERIFY(window.ui->dockWidget_clock->isHidden());
+        const QAction *clockAction = child<QAction>(&window, "actiontimedock");
+        QDockWidget *clock = child<QDockWidget>(&window, "dockWidget_clock");
+        QVERIFY(clockAction->isChecked());
+        clock->close();
+        QVERIFY(!clockAction->isChecked());
+        QVERIFY(clock->isHidden());
     }
 
     void entryFieldsShowTheirFocus()
@@ -93,10 +107,11 @@ private slots:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.ui->lineEdit_districtdirect->setFocus();
-        QTRY_COMPARE(window.ui->lineEdit_districtdirect->styleSheet(), QString("QLineEdit{background : lightblue;}"));
-        window.ui->lineEdit_Othercall->setFocus();
-        QTRY_COMPARE(window.ui->lineEdit_districtdirect->styleSheet(), QString("QLineEdit{background : transparent;}"));
+        QLineEdit *exchange = child<QLineEdit>(&window, "lineEdit_districtdirect");
+        exchange->setFocus();
+        QTRY_COMPARE(exchange->styleSheet(), QString("QLineEdit{background : lightblue;}"));
+        child<QLineEdit>(&window, "lineEdit_Othercall")->setFocus();
+        QTRY_COMPARE(exchange->styleSheet(), QString("QLineEdit{background : transparent;}"));
     }
 
     void windowSystemWarning()
@@ -110,7 +125,7 @@ private slots:
 
         qputenv("XDG_SESSION_TYPE", "wayland");
         Quillontrabeck window;
-        window.Utils_Check_LinuxWindowComposer();
+        window.findChild<ViewControl *>("viewControl")->Utils_Check_LinuxWindowComposer();
         auto *box = window.findChild<QMessageBox *>("windowSystemWarning");
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QString("Linux Window Manager Hinweis"));

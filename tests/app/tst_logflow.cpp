@@ -2,10 +2,20 @@
 
 #include "app/Quillontrabeck.h"
 #include "files/NativeLogFile.h"
-#include "ui_window.h"
+#include "session/LogSession.h"
+#include "ui/StatisticsPanel.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 
 namespace {
 // Answers the next modal message box with the button of `role`.
@@ -44,12 +54,22 @@ class TestLogFlow : public QObject {
     std::unique_ptr<testsupport::AppDir> m_appDir;
     std::unique_ptr<Quillontrabeck> m_window;
 
-    Ui::MainWindow &ui() { return *m_window->ui; }
+    // the window's widgets and actions, by object name
+    template <typename T>
+    T *child(const char *name) const { return testsupport::child<T>(m_window.get(), name); }
+    LogSession &session() const { return m_window->session(); }
     void logContact(const QString &call, const QString &exchange)
     {
-        ui().lineEdit_Othercall->setText(call);
-        ui().lineEdit_districtdirect->setText(exchange);
-        m_window->QSO_Add_new_contact();
+        child<QLineEdit>("lineEdit_Othercall")->setText(call);
+        child<QLineEdit>("lineEdit_districtdirect")->setText(exchange);
+        child<QPushButton>("pushButton_logQSO")->click();
+    }
+    // Opens the row's contact on the edit tab the way the operator does (Ctrl+Return).
+    void editRow(int row)
+    {
+        QTreeWidget *tree = child<QTreeWidget>("treeWidget");
+        tree->setCurrentItem(tree->topLevelItem(row));
+        QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
     }
 
 private slots:
@@ -59,9 +79,8 @@ private slots:
         m_appDir = std::make_unique<testsupport::AppDir>();
         m_window = std::make_unique<Quillontrabeck>();
         // the restore the program runs one second after start, before anything is logged
-        m_window->singleshottimer->stop();
-        m_window->load_autosave();
-        m_window->configdict.set("Contestdate", QDate::currentDate().toString(Qt::ISODate));
+        m_window->runPendingRestore();
+        session().setConfigValue("Contestdate", QDate::currentDate().toString(Qt::ISODate));
     }
     void cleanup() { m_window.reset(); }
 
@@ -76,11 +95,11 @@ private slots:
 
     void unwritableSaveFolderKeepsLogging()
     {
-        m_window->defaultSavefolder = "/nonexistent-quillontrabeck/folder/";
+        session().setSaveFolder("/nonexistent-quillontrabeck/folder/");
         logContact("OE3ABC", "AM");
         logContact("OE1XYZ", "BA");
-        QCOMPARE(callsOf(m_window->QSOdict), (QStringList{"OE3ABC", "OE1XYZ"}));
-        QCOMPARE(ui().treeWidget->topLevelItemCount(), 2);
+        QCOMPARE(callsOf(session().log()), (QStringList{"OE3ABC", "OE1XYZ"}));
+        QCOMPARE(child<QTreeWidget>("treeWidget")->topLevelItemCount(), 2);
         // told once per file, not at every contact
         const auto boxes = m_window->findChildren<QMessageBox *>("writeFailure");
         QCOMPARE(boxes.size(), 1);
@@ -107,7 +126,7 @@ private slots:
         QVERIFY2(file.ok(), qPrintable(file.error));
         QCOMPARE(callsOf(file.log), QStringList{"OE3ABC"});
         QCOMPARE(m_window->windowTitle(), title); // the current log file stays
-        QVERIFY(m_window->lastAutosaveFile.isEmpty());
+        QVERIFY(m_window->currentLogFile().isEmpty());
     }
 
     void autosaveCopyOnPeriodEnd()
@@ -136,8 +155,8 @@ private slots:
         file.close();
         answerNextBox(QMessageBox::AcceptRole);
         m_window->menu_openlogfile(path);
-        QCOMPARE(callsOf(m_window->QSOdict), QStringList{"OE3ABC"});
-        QVERIFY(m_window->lastAutosaveFile.isEmpty());
+        QCOMPARE(callsOf(session().log()), QStringList{"OE3ABC"});
+        QVERIFY(m_window->currentLogFile().isEmpty());
     }
 
     void openingSwitchesToTheNamedContest_data()
@@ -152,7 +171,7 @@ private slots:
     {
         QFETCH(QString, definition);
         QFETCH(QString, contest);
-        ConfigDict config = m_window->configdict;
+        ConfigDict config = session().config();
         config.set("Contestdefinitionfile", definition);
         config.set("Mydistrict", "BA");
         config.set("Operatorlist", QStringList{"oe3abc", "", "OE1XYZ"});
@@ -163,15 +182,15 @@ private slots:
         QVERIFY(nativelog::writeNativeFile(path, config, log).isEmpty());
 
         m_window->menu_openlogfile(path);
-        QCOMPARE(m_window->contestname, contest);
-        QCOMPARE(m_window->QSOdict.size(), 2);
-        QCOMPARE(m_window->QSOdict.value("1").at(qso::Dupe), QString("DUPE")); // recomputed on opening
-        QCOMPARE(m_window->lastAutosaveFile, path);
+        QCOMPARE(session().contest().contestName, contest);
+        QCOMPARE(session().log().size(), 2);
+        QCOMPARE(session().log().value("1").at(qso::Dupe), QString("DUPE")); // recomputed on opening
+        QCOMPARE(m_window->currentLogFile(), path);
         QVERIFY(m_window->windowTitle().endsWith(path));
-        QVERIFY(ui().actionSave->isEnabled());
-        QCOMPARE(ui().label_my_exec->text(), QString("BA"));
-        QCOMPARE(ui().comboBox_operator->count(), 2);
-        QCOMPARE(ui().comboBox_operator->itemText(0), QString("OE3ABC"));
+        QVERIFY(child<QAction>("actionSave")->isEnabled());
+        QCOMPARE(child<QLabel>("label_my_exec")->text(), QString("BA"));
+        QCOMPARE(child<QComboBox>("comboBox_operator")->count(), 2);
+        QCOMPARE(child<QComboBox>("comboBox_operator")->itemText(0), QString("OE3ABC"));
     }
 
     void restoreWithinThirtyOneDays_data()
@@ -189,16 +208,16 @@ private slots:
         log.insert(record("0", "OE1AAA"));
         log.insert(record("1", "OE3BBB", "40"));
         QVERIFY(nativelog::writeAutosave(m_appDir->path() + "autosave.json", log).isEmpty());
-        ConfigDict config = m_window->configdict;
+        ConfigDict config = session().config();
         config.set("Contestdefinitionfile", "TIRQ_40m_80m.contest");
         config.set("Contestdate", QDate::currentDate().addDays(-daysBack).toString(Qt::ISODate));
-        m_window->configdict = config;
+        session().setConfig(config);
         m_window->save_config();
 
         m_window->load_autosave();
-        QCOMPARE(m_window->QSOdict.size(), restored);
+        QCOMPARE(session().log().size(), restored);
         if (restored) {
-            QCOMPARE(ui().comboBox_QSOband->currentText(), QString("40")); // the last contact's band
+            QCOMPARE(child<QComboBox>("comboBox_QSOband")->currentText(), QString("40")); // the last contact's band
         } else {
             // the old contest's contacts are kept before anything rewrites autosave.json
             QCOMPARE(QDir(m_appDir->path() + "autosave").entryList(QDir::Files).size(), 1);
@@ -239,13 +258,13 @@ private slots:
         });
         m_window->load_config();
         QCOMPARE(seen, (QStringList{"Stationskonfiguration wird geladen", "Dialog_StationSettings"}));
-        QCOMPARE(m_window->configdict.value("Stationcall"), QString("OE"));
-        QCOMPARE(m_window->configdict.value("Contestdate"), QString("2020-05-01"));
+        QCOMPARE(session().config().value("Stationcall"), QString("OE"));
+        QCOMPARE(session().config().value("Contestdate"), QString("2020-05-01"));
     }
 
     void configNamingAMissingDefinitionKeepsTheStation()
     {
-        ConfigDict config = m_window->configdict;
+        ConfigDict config = session().config();
         config.set("Stationcall", "OE3XYZ");
         config.set("Contestdefinitionfile", "gone.contest");
         QFile file(m_appDir->path() + "config.json");
@@ -254,48 +273,51 @@ private slots:
         file.close();
         QVERIFY(m_window->switchContestByName("PELM_2m_70cm.contest"));
         m_window->load_config();
-        QCOMPARE(m_window->contestname, QString("TIRQ 80/40m"));
-        QCOMPARE(m_window->configdict.value("Stationcall"), QString("OE3XYZ"));
-        QCOMPARE(m_window->configdict.value("Contestdefinitionfile"), QString("TIRQ_40m_80m.contest"));
+        QCOMPARE(session().contest().contestName, QString("TIRQ 80/40m"));
+        QCOMPARE(session().config().value("Stationcall"), QString("OE3XYZ"));
+        QCOMPARE(session().config().value("Contestdefinitionfile"), QString("TIRQ_40m_80m.contest"));
     }
 
     void editingFollowsTheDuplicateRule()
     {
         logContact("OE3ABC", "AM");
         logContact("OE1XYZ", "BA");
-        ui().treeWidget->topLevelItem(1)->setSelected(true);
-        m_window->QSO_Edit_Item(ui().treeWidget->topLevelItem(1));
-        QVERIFY(ui().tabWidget->isTabVisible(1));
-        QVERIFY(!ui().tabWidget->isTabVisible(0));
-        QCOMPARE(ui().lineEdit_Othercall_2->text(), QString("OE1XYZ"));
-        ui().lineEdit_Othercall_2->setText("oe3abc");
-        ui().checkBox_isdupe->setChecked(false);
-        ui().timeQSO_2->setText(QDate::currentDate().toString(Qt::ISODate) + " 235959");
-        m_window->QSO_Edit_save_changes();
-        QVERIFY(ui().tabWidget->isTabVisible(0));
-        QVERIFY(!ui().tabWidget->isTabVisible(1));
-        const QsoRecord edited = m_window->QSOdict.value("1");
+        const QTabWidget *tabs = child<QTabWidget>("tabWidget");
+        QLineEdit *editedCall = child<QLineEdit>("lineEdit_Othercall_2");
+        editRow(1);
+        QVERIFY(tabs->isTabVisible(1));
+        QVERIFY(!tabs->isTabVisible(0));
+        QCOMPARE(editedCall->text(), QString("OE1XYZ"));
+        editedCall->setText("oe3abc");
+        child<QCheckBox>("checkBox_isdupe")->setChecked(false);
+        child<QLabel>("timeQSO_2")->setText(QDate::currentDate().toString(Qt::ISODate) + " 235959");
+        child<QPushButton>("pushButton_updateqso")->click();
+        QVERIFY(tabs->isTabVisible(0));
+        QVERIFY(!tabs->isTabVisible(1));
+        const QsoRecord edited = session().log().value("1");
         QCOMPARE(edited.at(qso::Callsign), QString("OE3ABC"));
         // same call, band, mode and period as contact 0: the box's tick does not last
-        const bool samePeriod = m_window->Utils_Check_QSO_in_Timesegment(edited.at(qso::Time))
-                                == m_window->Utils_Check_QSO_in_Timesegment(m_window->QSOdict.value("0").at(qso::Time));
+        const bool samePeriod = session().Utils_Check_QSO_in_Timesegment(edited.at(qso::Time))
+                                == session().Utils_Check_QSO_in_Timesegment(session().log().value("0").at(qso::Time));
         QCOMPARE(edited.at(qso::Dupe), samePeriod ? QString("DUPE") : QString());
-        QCOMPARE(m_window->QSOdict.ids(), (QVector<QString>{"0", "1"})); // an edit keeps its place
+        QCOMPARE(session().log().ids(), (QVector<QString>{"0", "1"})); // an edit keeps its place
     }
 
     void deletingWithCancelStillSaves()
     {
         logContact("OE3ABC", "AM");
         QFile::remove(m_appDir->path() + "autosave.json");
+        const QTreeWidget *tree = child<QTreeWidget>("treeWidget");
+        editRow(0);
         answerNextBox(QMessageBox::RejectRole);
-        m_window->QSO_Del_Item(ui().treeWidget->topLevelItem(0));
-        QCOMPARE(m_window->QSOdict.size(), 1);
+        child<QPushButton>("pushButton_qsodelete")->click();
+        QCOMPARE(session().log().size(), 1);
         QVERIFY(QFile::exists(m_appDir->path() + "autosave.json"));
 
         answerNextBox(QMessageBox::AcceptRole);
-        m_window->QSO_Del_Item(ui().treeWidget->topLevelItem(0));
-        QVERIFY(m_window->QSOdict.isEmpty());
-        QCOMPARE(ui().treeWidget->topLevelItemCount(), 0);
+        child<QPushButton>("pushButton_qsodelete")->click();
+        QVERIFY(session().log().isEmpty());
+        QCOMPARE(tree->topLevelItemCount(), 0);
         QCOMPARE(nativelog::readAutosave(m_appDir->path() + "autosave.json").log.size(), 0);
     }
 
@@ -304,20 +326,21 @@ private slots:
         logContact("OE3ABC", "AM");
         logContact("OE1XYZ", "AM");
         QTableWidgetItem *am = nullptr;
-        for (int r = 0; r < ui().tableWidget_stats->rowCount() && !am; ++r)
-            for (int c = 0; c < ui().tableWidget_stats->columnCount(); ++c)
-                if (ui().tableWidget_stats->item(r, c) && ui().tableWidget_stats->item(r, c)->text() == "AM")
-                    am = ui().tableWidget_stats->item(r, c);
+        const QTableWidget *table = child<QTableWidget>("tableWidget_stats");
+        for (int r = 0; r < table->rowCount() && !am; ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (table->item(r, c) && table->item(r, c)->text() == "AM")
+                    am = table->item(r, c);
         QVERIFY(am);
-        QCOMPARE(am->background().color(), QColor(m_window->colourlist.at(0)));
-        QCOMPARE(m_window->workeddistrictsdict.value("80"), QStringList{"AM"});
-        QVERIFY(ui().label_score->text().startsWith("2 QSO | "));
-        QCOMPARE(m_window->qso_mode_band_timespan.size(), 2);
+        QCOMPARE(am->background().color(), QColor(m_window->findChild<StatisticsPanel *>("statisticsPanel")->colours().at(0)));
+        QCOMPARE(session().workedDistricts().value("80"), QStringList{"AM"});
+        QVERIFY(child<QLabel>("label_score")->text().startsWith("2 QSO | "));
+        QCOMPARE(session().score().keySet.size(), 2);
 
         // deleting the contacts whitens the cell again
         m_window->menu_clearallqso_noakn();
         QCOMPARE(am->background().color(), QColor(Qt::white));
-        QCOMPARE(ui().label_score->text(), QString("0 QSO | 0 Punkte"));
+        QCOMPARE(child<QLabel>("label_score")->text(), QString("0 QSO | 0 Punkte"));
     }
 
     void clearAllNeedsTheSafetyCode()
@@ -331,7 +354,7 @@ private slots:
             QTest::keyClick(field, Qt::Key_Escape);
         });
         QVERIFY(!m_window->menu_clearallqso());
-        QCOMPARE(m_window->QSOdict.size(), 1);
+        QCOMPARE(session().log().size(), 1);
         QTimer::singleShot(0, [] {
             QWidget *dialog = QApplication::activeModalWidget();
             QVERIFY(dialog);
@@ -339,7 +362,7 @@ private slots:
             QTest::keyClick(dialog->findChild<QLineEdit *>("lineEdit_safetycode"), Qt::Key_Return);
         });
         QVERIFY(m_window->menu_clearallqso());
-        QVERIFY(m_window->QSOdict.isEmpty());
+        QVERIFY(session().log().isEmpty());
     }
 };
 

@@ -1,0 +1,43 @@
+#include "session/JobPool.h"
+
+JobPool::JobPool(QObject *parent)
+    : QObject(parent)
+{
+}
+
+JobPool::~JobPool()
+{
+    waitAll(3000);
+    // a job that still runs is let go rather than destroyed running; the process end stops it
+    for (const QPointer<QThread> &job : std::as_const(m_jobs)) {
+        if (job && job->isRunning())
+            job->setParent(nullptr);
+    }
+}
+
+void JobPool::start(QThread *job)
+{
+    job->setParent(this);
+    connect(job, &QThread::finished, job, &QObject::deleteLater);
+    m_jobs.removeAll(QPointer<QThread>());
+    m_jobs.append(job);
+    job->start();
+}
+
+int JobPool::running() const
+{
+    int count = 0;
+    for (const QPointer<QThread> &job : m_jobs)
+        count += job && job->isRunning() ? 1 : 0;
+    return count;
+}
+
+bool JobPool::waitAll(unsigned long msecs)
+{
+    bool allEnded = true;
+    for (const QPointer<QThread> &job : std::as_const(m_jobs)) {
+        if (job && !job->wait(msecs))
+            allEnded = false;
+    }
+    return allEnded;
+}

@@ -1,0 +1,347 @@
+#include "ui/EntryPanel.h"
+
+#include "log/EntryRules.h"
+#include "session/LogSession.h"
+#include "ui/FormWidgets.h"
+#include "ui/ReportFields.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+
+namespace {
+const QString DupeStyle = QStringLiteral("QLabel{background : orange;}");
+const QString ValidStyle = QStringLiteral("QLabel{background : lightgreen;}");
+const QString PlainStyle = QStringLiteral("QLabel{background : transparent;}");
+const QString NeutralStyle = QStringLiteral("QLabel{background : white;}");
+const QString InvalidStyle = QStringLiteral("QLabel{background : orange;}");
+const QString TimestampFormat = QStringLiteral("yyyy-MM-dd HHmmss");
+
+// Writes the cleaned text back without running the field's handler again, and
+// puts the cursor back where the operator had it.
+void writeBack(QLineEdit *field, const QString &text, int cursor)
+{
+    if (field->text() != text) {
+        const QSignalBlocker quiet(field);
+        field->setText(text);
+    }
+    field->setCursorPosition(qMin(cursor, int(text.size())));
+}
+} // namespace
+
+EntryPanel::EntryPanel(QWidget *root, LogSession &session, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_time(form::widget<QTimeEdit>(root, QStringLiteral("timeQSO")))
+    , m_qsl(form::widget<QCheckBox>(root, QStringLiteral("checkBox_QSLrequ")))
+    , m_band(form::widget<QComboBox>(root, QStringLiteral("comboBox_QSOband")))
+    , m_mode(form::widget<QComboBox>(root, QStringLiteral("comboBox_QSOmode")))
+    , m_callCaption(form::widget<QLabel>(root, QStringLiteral("label_call_name")))
+    , m_call(form::widget<QLineEdit>(root, QStringLiteral("lineEdit_Othercall")))
+    , m_comment(form::widget<QLineEdit>(root, QStringLiteral("lineEdit_QSOcomment")))
+    , m_exchangeCaption(form::widget<QLabel>(root, QStringLiteral("label_qsodist")))
+    , m_exchange(form::widget<QLineEdit>(root, QStringLiteral("lineEdit_districtdirect")))
+    , m_sentCaption(form::widget<QLabel>(root, QStringLiteral("label_exchange_send1")))
+    , m_sentList(form::widget<QComboBox>(root, QStringLiteral("comboBox_QSORSTS")))
+    , m_sentField(form::widget<QLineEdit>(root, QStringLiteral("lineEdit_QSORSTS")))
+    , m_receivedCaption(form::widget<QLabel>(root, QStringLiteral("label_exchange_rec1")))
+    , m_receivedList(form::widget<QComboBox>(root, QStringLiteral("comboBox_QSORSTR")))
+    , m_receivedField(form::widget<QLineEdit>(root, QStringLiteral("lineEdit_QSORSTR")))
+    , m_ownExchangeCaption(form::widget<QLabel>(root, QStringLiteral("label_myexchange_marker")))
+    , m_ownExchange(form::widget<QLabel>(root, QStringLiteral("label_my_exec")))
+    , m_operator(form::widget<QComboBox>(root, QStringLiteral("comboBox_operator")))
+    , m_logButton(form::widget<QPushButton>(root, QStringLiteral("pushButton_logQSO")))
+    , m_enterButton(form::widget<QPushButton>(root, QStringLiteral("pushButton_QSO_Enterbuttonhelper")))
+    , m_clearButton(form::widget<QPushButton>(root, QStringLiteral("pushButton_clear")))
+{
+    const ContestDefinition &contest = m_session.contest();
+    m_time->setDateTime(QDateTime::currentDateTimeUtc());
+    m_band->clear();
+    m_band->addItems(contest.bands);
+
+    connect(m_call, &QLineEdit::textChanged, this, &EntryPanel::UI_Callsign_input_event);
+    connect(m_exchange, &QLineEdit::textChanged, this, &EntryPanel::UI_Helper_Exchange_changed);
+    connect(m_mode, &QComboBox::currentIndexChanged, this, &EntryPanel::UI_Helper_RSTmodechanged);
+    connect(m_band, &QComboBox::currentIndexChanged, this, &EntryPanel::UI_Helper_CurrentBandChanged);
+    connect(m_logButton, &QPushButton::clicked, this, &EntryPanel::QSO_Add_new_contact);
+    connect(m_enterButton, &QPushButton::clicked, this, &EntryPanel::QSO_Add_new_contact);
+    connect(m_clearButton, &QPushButton::clicked, this, &EntryPanel::QSO_Wipe_QSO_fields);
+    connect(&m_session, &LogSession::contestChanged, this, &EntryPanel::showContest);
+
+    m_exchangeCaption->setText(contest.exchangeName);
+    UI_Helper_Update_Modes();
+    UI_Helper_RSTmodechanged();
+    setDirectReportEntry(false);
+    m_call->setFocus();
+    UI_Helper_Set_OE_Prefix();
+}
+
+void EntryPanel::UI_Callsign_input_event()
+{
+    const int cursor = m_call->cursorPosition();
+    const entry::CleanedText cleaned = entry::cleanCallsign(m_call->text(), cursor);
+    if (cleaned.moveFocus)
+        m_exchange->setFocus();
+    writeBack(m_call, cleaned.text, cursor);
+
+    const QString callsign = cleaned.text;
+    const QString base = entry::baseCall(callsign);
+
+    // a call sign worked before brings its exchange; typing on takes it away again
+    const LogIndex::AutoFill autoFill = m_session.logIndex().exchangeAutoFill(callsign, m_exchangeAutoSet);
+    if (autoFill.action == LogIndex::AutoFill::Set) {
+        m_exchange->setText(autoFill.exchange);
+        m_exchangeAutoSet = true;
+    } else if (autoFill.action == LogIndex::AutoFill::Clear) {
+        m_exchange->clear();
+        m_exchangeAutoSet = false;
+    }
+
+    const QString now = QDateTime::currentDateTimeUtc().toString(TimestampFormat);
+    if (m_session.isDuplicate(callsign, m_mode->currentText(), m_band->currentText(), now)) {
+        m_callCaption->setText(QStringLiteral("DUPE DUPE DUPE"));
+        m_callCaption->setStyleSheet(DupeStyle);
+        m_isDupe = true;
+    } else if (m_session.callList().contains(base)) {
+        m_callCaption->setText(m_session.callList().name(base));
+        m_callCaption->setStyleSheet(ValidStyle);
+        m_isDupe = false;
+    } else {
+        m_callCaption->setText(QStringLiteral("Rufzeichen"));
+        m_callCaption->setStyleSheet(PlainStyle);
+        m_isDupe = false;
+    }
+    emit callsignEdited(callsign);
+}
+
+void EntryPanel::UI_Helper_Exchange_changed()
+{
+    const ContestDefinition &contest = m_session.contest();
+    m_exchangeCaption->setStyleSheet(NeutralStyle);
+    const int cursor = m_exchange->cursorPosition();
+    const entry::CleanedText cleaned =
+        entry::cleanExchange(m_exchange->text(), entry::exchangeAllowsDigits(contest.contestName));
+    if (cleaned.moveFocus)
+        m_call->setFocus();
+    writeBack(m_exchange, cleaned.text, cursor);
+
+    const QString exchange = cleaned.text;
+    if (m_session.districts().contains(exchange)) {
+        UI_update_exchange_label();
+        m_exchangeCaption->setStyleSheet(ValidStyle);
+    } else if (exchange.isEmpty() || !contest.exchangeRegex.has_value()) {
+        UI_update_exchange_label();
+        m_exchangeCaption->setStyleSheet(NeutralStyle);
+    } else {
+        m_exchangeCaption->setText(contest.exchangeName);
+        const QString pattern = contest.exchangeRegex.value_or(QString());
+        const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+        if (!expression.isValid())
+            m_exchangeCaption->setStyleSheet(NeutralStyle); // a broken expression judges nothing
+        else if (!pattern.isEmpty() && expression.match(exchange).hasMatch())
+            m_exchangeCaption->setStyleSheet(ValidStyle);
+        else
+            m_exchangeCaption->setStyleSheet(InvalidStyle);
+    }
+}
+
+void EntryPanel::UI_Helper_RSTmodechanged()
+{
+    const ContestDefinition &contest = m_session.contest();
+    reportfields::fillForMode({m_sentList, m_receivedList, m_sentField, m_receivedField}, contest.minRst,
+                              contest.maxRst, m_mode->currentText());
+    UI_Helper_CurrentModeChanged();
+}
+
+void EntryPanel::setDirectReportEntry(bool direct)
+{
+    m_direct = direct;
+    reportfields::showDirectEntry({m_sentList, m_receivedList, m_sentField, m_receivedField}, direct);
+}
+
+void EntryPanel::UI_Helper_CurrentBandChanged()
+{
+    UI_Callsign_input_event();
+    emit bandChanged(m_band->currentText());
+}
+
+void EntryPanel::UI_Helper_CurrentModeChanged()
+{
+    UI_Callsign_input_event();
+    emit modeChanged(m_mode->currentText());
+}
+
+QString EntryPanel::takeQsoTimestamp()
+{
+    if (!m_manual)
+        return QDateTime::currentDateTimeUtc().toString(TimestampFormat);
+    // manual log entry: the contest date with the operator's time, then step the
+    // time field on for the next contact
+    const QString date = m_session.config().value(QStringLiteral("Contestdate"));
+    const QTime time = m_time->time();
+    m_time->setTime(time.addSecs(m_secondsIncrement));
+    return date + QLatin1Char(' ') + time.toString(QStringLiteral("HHmmss"));
+}
+
+void EntryPanel::QSO_Add_new_contact()
+{
+    // Ui_HelperUpdateCalllist starts the call-list download here while the log is
+    // empty, once downloading exists.
+    const QString callsign = m_call->text();
+    const QString exchange = m_exchange->text();
+    if (callsign.size() >= 4 && exchange.size() < 2) {
+        m_exchange->setFocus();
+        return;
+    }
+    if (callsign.contains(QLatin1Char('?'))) {
+        m_call->setFocus();
+        return;
+    }
+    if (callsign.size() < 4)
+        return;
+
+    QsoRecord record{
+        m_session.log().nextId(),
+        takeQsoTimestamp(),
+        callsign,
+        m_band->currentText(),
+        m_mode->currentText(),
+        m_direct ? m_sentField->text() : m_sentList->currentText(),
+        m_direct ? m_receivedField->text() : m_receivedList->currentText(),
+        exchange,
+        entry::cleanComment(m_comment->text()),
+        m_operator->currentText(),
+        m_isDupe ? QStringLiteral("DUPE") : QString(),
+        m_qsl->isChecked() ? QStringLiteral("PLS") : QString(),
+    };
+    if (m_session.restorePending()) {
+        // logged before the restore at start: restore first, then add the contact to the restored log
+        emit restoreNeeded();
+        record[qso::Id] = m_session.log().nextId();
+        const bool duplicate =
+            m_session.isDuplicate(callsign, record.at(qso::Mode), record.at(qso::Band), record.at(qso::Time));
+        record[qso::Dupe] = duplicate ? QStringLiteral("DUPE") : QString();
+    }
+    m_session.addContact(record);
+
+    m_call->clear();
+    UI_Helper_Set_OE_Prefix();
+    m_comment->clear();
+    m_qsl->setChecked(false);
+    m_call->setFocus();
+
+    // the standard contest resets both reports, every other one keeps the sent report
+    resetReports(m_session.contest().contestName == QLatin1String("TIRQ 80/40m"));
+    m_exchange->clear();
+    m_exchangeCaption->setText(m_session.contest().exchangeName);
+    m_exchangeAutoSet = false;
+    emit contactLogged(QDateTime::currentDateTimeUtc());
+}
+
+void EntryPanel::resetReports(bool sentToo)
+{
+    m_receivedList->setCurrentIndex(0);
+    m_receivedField->setText(m_receivedList->itemText(0));
+    if (sentToo) {
+        m_sentList->setCurrentIndex(0);
+        m_sentField->setText(m_sentList->itemText(0));
+    }
+}
+
+void EntryPanel::QSO_Wipe_QSO_fields()
+{
+    m_call->clear();
+    m_exchange->clear();
+    resetReports(true);
+    emit fieldsWiped();
+    UI_Helper_Set_OE_Prefix();
+    m_call->setFocus();
+    m_exchangeAutoSet = false;
+}
+
+void EntryPanel::UI_Helper_Set_OE_Prefix()
+{
+    if (!m_oePrefix)
+        return;
+    m_call->setText(QStringLiteral("OE"));
+    m_call->setCursorPosition(2);
+}
+
+void EntryPanel::UI_update_exchange_label()
+{
+    const QString code = m_exchange->text().toUpper();
+    const contest::DistrictTable &districts = m_session.districts();
+    m_exchangeCaption->setText(districts.contains(code) ? districts.value(code).name
+                                                        : m_session.contest().exchangeName);
+}
+
+void EntryPanel::UI_Helper_Update_Modes()
+{
+    m_mode->clear();
+    m_mode->addItems(m_session.contest().modes);
+    UI_Callsign_input_event();
+}
+
+void EntryPanel::fillOperators(const QStringList &operators)
+{
+    m_operator->clear();
+    for (const QString &call : operators) {
+        if (!call.isEmpty())
+            m_operator->addItem(call.toUpper());
+    }
+}
+
+void EntryPanel::setOwnExchange(const QString &text)
+{
+    m_ownExchange->setText(text);
+}
+
+void EntryPanel::setManualTime(bool manual, int secondsIncrement)
+{
+    m_manual = manual;
+    m_secondsIncrement = secondsIncrement;
+    m_time->setEnabled(manual);
+}
+
+void EntryPanel::showTime(const QDateTime &nowUtc)
+{
+    if (!m_manual)
+        m_time->setDateTime(nowUtc);
+}
+
+QDate EntryPanel::entryDate() const
+{
+    return m_time->dateTime().date();
+}
+
+void EntryPanel::selectBandAndMode(const QString &band, const QString &mode)
+{
+    const ContestDefinition &contest = m_session.contest();
+    if (contest.bands.contains(band))
+        m_band->setCurrentText(band);
+    if (contest.modes.contains(mode))
+        m_mode->setCurrentText(mode);
+}
+
+// The entry tab's share of a contest switch: selectors, report lists, captions,
+// empty fields.
+void EntryPanel::showContest()
+{
+    const ContestDefinition &contest = m_session.contest();
+    m_band->clear();
+    m_band->addItems(contest.bands);
+    UI_Helper_Update_Modes();
+    UI_Helper_RSTmodechanged();
+
+    m_exchangeCaption->setText(contest.exchangeName + QStringLiteral(" erhalten"));
+    m_ownExchangeCaption->setText(QStringLiteral("Akt. ") + contest.exchangeName);
+    m_receivedCaption->setText(contest.rstReceivedLabel);
+    m_sentCaption->setText(contest.rstSentLabel);
+
+    QSO_Wipe_QSO_fields();
+}

@@ -1,0 +1,82 @@
+#include "ui/KeyboardFilter.h"
+
+#include "ui/FormWidgets.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace keyboard {
+
+Action actionFor(int key, Qt::KeyboardModifiers modifiers, const QString &watchedName)
+{
+    // Nothing acts on these yet: the CW keys (F1 to F7, Insert, Escape, "#",
+    // Page Up and Down), the next-item toggles and Delete come with CW keying.
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F7)
+        return Action(int(Action::SendCwF1) + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Delete:
+        return watchedName == QLatin1String("treeWidget") ? Action::DeleteContact : Action::None;
+    case Qt::Key_Insert:
+        return Action::SendInsertAndLog;
+    case Qt::Key_PageUp:
+        return Action::RaiseWpm;
+    case Qt::Key_PageDown:
+        return Action::LowerWpm;
+    case Qt::Key_Escape:
+        return Action::StopCw;
+    case Qt::Key_NumberSign:
+        return Action::SwitchRunSnp;
+    default:
+        break;
+    }
+    // the toggles take Ctrl alone: Ctrl+Shift+B is no toggle
+    if (modifiers != Qt::ControlModifier)
+        return Action::None;
+    switch (key) {
+    case Qt::Key_O:
+        return Action::NextOperator;
+    case Qt::Key_B:
+        return Action::NextBand;
+    case Qt::Key_M:
+        return Action::NextMode;
+    default:
+        return Action::None;
+    }
+}
+
+} // namespace keyboard
+
+KeyboardFilter::KeyboardFilter(QWidget *root, QObject *parent)
+    : QObject(parent)
+{
+    for (const char *name : {"lineEdit_districtdirect", "lineEdit_Othercall", "lineEdit_QSORSTS", "lineEdit_QSORSTR",
+                             "lineEdit_QSOcomment"}) {
+        if (QLineEdit *field = form::widget<QLineEdit>(root, QLatin1String(name)))
+            field->installEventFilter(this);
+    }
+}
+
+bool KeyboardFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        if (auto *field = qobject_cast<QLineEdit *>(watched)) {
+            field->setStyleSheet(event->type() == QEvent::FocusIn ? QStringLiteral("QLineEdit{background : lightblue;}")
+                                                                  : QStringLiteral("QLineEdit{background : transparent;}"));
+        }
+        break;
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const keyboard::Action action = keyboard::actionFor(key->key(), key->modifiers(), watched->objectName());
+        if (action != keyboard::Action::None)
+            emit keyAction(action);
+        break;
+    }
+    default:
+        break;
+    }
+    // the field still gets every event
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,90 @@
+#include "ui/MapPanel.h"
+
+#include "base/Logging.h"
+#include "session/JobPool.h"
+#include "session/LogSession.h"
+#include "session/Preferences.h"
+#include "stats/MapUpdater.h"
+#include "ui/FormWidgets.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+
+MapPanel::MapPanel(QWidget *root, LogSession &session, JobPool &jobs, QObject *parent)
+    : QObject(parent)
+    , m_root(root)
+    , m_session(session)
+    , m_jobs(jobs)
+    , m_map(form::widget<QLabel>(root, QStringLiteral("label_map")))
+    , m_colours(Preferences::defaultColours())
+{
+    m_map->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_map, &QWidget::customContextMenuRequested, this, &MapPanel::UI_Contextmenu_MapDock);
+    root->installEventFilter(this);
+}
+
+bool MapPanel::isRendering() const
+{
+    return m_job && m_job->isRunning();
+}
+
+void MapPanel::UI_updatemap_dock(const QString &mapsavefilename)
+{
+    const double aspectRatio = m_session.contest().aspectRatio;
+    const QSize size = mapupdate::mapImageSize(m_root->width(), m_root->height(), aspectRatio);
+    // the job pool keeps the job until its thread has finished
+    auto *job = new MapUpdater(m_session.mapFile(), m_session.workedDistricts(), size.width(), size.height(),
+                               aspectRatio, mapsavefilename, m_colours);
+    connect(job, &MapUpdater::imageReady, this, &MapPanel::UI_Signal_Ret_Updatemap);
+    connect(job, &MapUpdater::exportFailed, this, [this](const QString &fileName, const QString &reason) {
+        QMessageBox::warning(m_root, QStringLiteral("Karte speichern"),
+                             QStringLiteral("Die Karte konnte nicht gespeichert werden:\n%1\n%2").arg(fileName, reason));
+    });
+    m_job = job;
+    m_renderingStarted = true;
+    m_jobs.start(job);
+}
+
+void MapPanel::UI_Signal_Ret_Updatemap(const QImage &image)
+{
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    if (pixmap.isNull() && !image.isNull()) {
+        LOG_WARNING("Update of map failed. Timing or high CPU load {}", "image could not be converted");
+        return;
+    }
+    m_map->setPixmap(pixmap);
+}
+
+void MapPanel::menu_savemapfile()
+{
+    QString name = QFileDialog::getSaveFileName(m_root, QStringLiteral("Karte abspeichern"), m_session.saveFolder(),
+                                                QStringLiteral("Kartengrafik (*.svg);;Kartengrafik (*.png)"));
+    if (!name.isEmpty())
+        name = mapupdate::mapSaveFileName(name);
+    LOG_INFO("Saving map svg to filename: {}", name);
+    if (!name.isEmpty())
+        UI_updatemap_dock(name);
+}
+
+void MapPanel::UI_Contextmenu_MapDock(const QPoint &point)
+{
+    QMenu menu(m_root);
+    menu.addAction(QStringLiteral("Farben ändern..."), this, &MapPanel::coloursRequested);
+    menu.addAction(QStringLiteral("Kartengrafik speichern ..."), this, &MapPanel::menu_savemapfile);
+    menu.exec(m_map->mapToGlobal(point));
+}
+
+bool MapPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_root && event->type() == QEvent::Resize) {
+        if (!m_renderingStarted)
+            LOG_WARNING("Startup timing delay. Eventhandler firing during startup. No big issue");
+        else if (!isRendering())
+            UI_updatemap_dock();
+    }
+    // the dock still gets its resize
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class LogSession;
+class QListWidget;
+class QWidget;
+
+// The partial-call dock: worked stations and known call signs that hold the
+// call sign typed so far. The window routes the entry field's text here.
+class PartialCallsPanel : public QObject {
+    Q_OBJECT
+public:
+    // `root` is `dockWidget_partialcalls` or a widget holding its list.
+    PartialCallsPanel(QWidget *root, const LogSession &session, QObject *parent = nullptr);
+
+    // Refills the list for the call-sign field's text; 2 characters or fewer empty it.
+    void UI_update_calllistdock(const QString &typedText);
+
+private:
+    const LogSession &m_session;
+    QListWidget *m_list = nullptr;
+};

@@ -211,6 +211,9 @@ bool Quillontrabeck::menu_clearallqso(const QString &message)
     if (dialog.exec() != QDialog::Accepted || !dialog.confirmed())
         return false;
     LOG_WARNING("User confirmed delete QOS with OK");
+    // the box promises a copy in the autosave folder; without it nothing is cleared
+    if (m_session->writeAutosaveCopy(m_session->log()).isEmpty())
+        return false;
     m_session->clear();
     return true;
 }

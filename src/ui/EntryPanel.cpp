@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 
@@ -70,6 +71,13 @@ EntryPanel::EntryPanel(QWidget *root, LogSession &session, QObject *parent)
     connect(m_band, &QComboBox::currentIndexChanged, this, &EntryPanel::UI_Helper_CurrentBandChanged);
     connect(m_logButton, &QPushButton::clicked, this, &EntryPanel::QSO_Add_new_contact);
     connect(m_enterButton, &QPushButton::clicked, this, &EntryPanel::QSO_Add_new_contact);
+    // Return and Enter log at once: a button's own shortcut clicks only after its
+    // 100 ms animation, and keys typed meanwhile would reach the contact being logged
+    for (QPushButton *button : {m_logButton, m_enterButton}) {
+        auto *shortcut = new QShortcut(button->shortcut(), button);
+        button->setShortcut(QKeySequence());
+        connect(shortcut, &QShortcut::activated, this, &EntryPanel::QSO_Add_new_contact);
+    }
     connect(m_clearButton, &QPushButton::clicked, this, &EntryPanel::QSO_Wipe_QSO_fields);
     connect(&m_session, &LogSession::contestChanged, this, &EntryPanel::showContest);
 
@@ -116,6 +124,9 @@ void EntryPanel::UI_Callsign_input_event()
         m_callCaption->setStyleSheet(PlainStyle);
         m_isDupe = false;
     }
+    // typing the exchange as heard replaces one filled in from the log instead of doubling it
+    if (cleaned.moveFocus && m_exchangeAutoSet)
+        m_exchange->selectAll();
     emit callsignEdited(callsign);
 }
 

@@ -216,6 +216,34 @@ private slots:
         QCOMPARE(log().value("1").at(qso::Callsign), QString("OE3XYZ"));
     }
 
+    void keysTypedStraightAfterReturnGoToTheNextContact()
+    {
+        // a fast operator types the next call at once: nothing of it may reach the contact logged
+        typeContact("OE3ABC", "am");
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "3XYZ");
+        QCOMPARE(log().size(), 1);
+        QCOMPARE(log().value("0").at(qso::Exchange), QString("AM"));
+        QCOMPARE(log().value("0").at(qso::Callsign), QString("OE3ABC"));
+        QCOMPARE(callField()->text(), QString("OE3XYZ"));
+        QTest::qWait(200); // nothing is logged a second time later either
+        QCOMPARE(log().size(), 1);
+    }
+
+    void workedCallThenSpaceAndExchangeLogsItOnce()
+    {
+        typeContact("OE3ABC", "am");
+        logIt();
+        // the call brings "AM"; the operator types it again as heard
+        QTest::keyClicks(callField(), "3ABC ");
+        QCOMPARE(exchangeField()->text(), QString("AM"));
+        QVERIFY(exchangeField()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "am");
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(log().size(), 2);
+        QCOMPARE(log().value("1").at(qso::Exchange), QString("AM"));
+    }
+
     void otherContestKeepsSentReport()
     {
         QVERIFY(m_window->switchContestByName("PELM_2m_70cm.contest"));

@@ -363,6 +363,14 @@ private slots:
         });
         QVERIFY(m_window->menu_clearallqso());
         QVERIFY(session().log().isEmpty());
+        // the box promises a copy in the autosave folder: it holds every contact cleared
+        const QStringList copies = QDir(m_appDir->path() + "autosave").entryList({"*.TIRQ"}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        const nativelog::LogFileContent kept =
+            nativelog::readNativeFile(m_appDir->path() + "autosave/" + copies.first());
+        QVERIFY2(kept.ok(), qPrintable(kept.error));
+        QCOMPARE(kept.log.size(), 1);
+        QCOMPARE(kept.log.value("0").at(qso::Callsign), QString("OE3ABC"));
     }
 };
 

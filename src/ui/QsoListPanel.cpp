@@ -40,6 +40,11 @@ void QsoListPanel::addQsoListRow(const QsoRecord &record)
     auto *item = new QTreeWidgetItem(UI_Helper_QSO_timeformat(record));
     m_tree->addTopLevelItem(item);
     m_rowsById.insert(record.value(qso::Id), item);
+    // columns sized while the list was empty fit only their captions: fit them to the first contact
+    if (!m_hasStoredWidths && m_tree->topLevelItemCount() == 1) {
+        for (int column = 0; column < qso::FieldCount; ++column)
+            m_tree->resizeColumnToContents(column);
+    }
     m_tree->scrollToBottom();
 }
 

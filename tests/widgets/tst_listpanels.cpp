@@ -157,6 +157,18 @@ private slots:
         QCOMPARE(tree()->topLevelItemCount(), 0);
     }
 
+    void firstContactFitsTheColumns()
+    {
+        // sized while empty, the time column would show "..." for every contact
+        m_list->restoreColumnWidths({});
+        m_session->addContact(contact("0", "061500", "OE3ABC"));
+        for (int column : {int(qso::Time), int(qso::Callsign)}) {
+            const QString text = tree()->topLevelItem(0)->text(column);
+            QVERIFY2(tree()->columnWidth(column) >= tree()->fontMetrics().horizontalAdvance(text),
+                     qPrintable(text));
+        }
+    }
+
     void rowActivationRequestsEditById_data()
     {
         QTest::addColumn<bool>("byKey");

@@ -75,7 +75,8 @@ QString shortcutListText()
     QString text = QStringLiteral("Folgende Kürzel können genutzt werden: ");
     const QString indent(17, QLatin1Char(' '));
     for (int i = 0; i < lines.size(); ++i) {
-        text += QLatin1Char('\n') + (i > 0 ? indent : QString()) + lines.at(i);
+        // every line under the heading carries the same indent, the first one too
+        text += QLatin1Char('\n') + indent + lines.at(i);
         if (i + 1 < lines.size())
             text += QLatin1Char(' ');
     }

@@ -33,12 +33,24 @@ bool MapPanel::isRendering() const
 
 void MapPanel::UI_updatemap_dock(const QString &mapsavefilename)
 {
+    // one rendering at a time: requests while one runs become a single one after it,
+    // with the worked districts and the dock size of that moment
+    if (mapsavefilename.isEmpty() && isRendering()) {
+        m_renderAgain = true;
+        return;
+    }
     const double aspectRatio = m_session.contest().aspectRatio;
     const QSize size = mapupdate::mapImageSize(m_root->width(), m_root->height(), aspectRatio);
     // the job pool keeps the job until its thread has finished
     auto *job = new MapUpdater(m_session.mapFile(), m_session.workedDistricts(), size.width(), size.height(),
                                aspectRatio, mapsavefilename, m_colours);
     connect(job, &MapUpdater::imageReady, this, &MapPanel::UI_Signal_Ret_Updatemap);
+    connect(job, &QThread::finished, this, [this, job] {
+        if (job == m_job && m_renderAgain) {
+            m_renderAgain = false;
+            UI_updatemap_dock();
+        }
+    });
     connect(job, &MapUpdater::exportFailed, this, [this](const QString &fileName, const QString &reason) {
         QMessageBox::warning(m_root, QStringLiteral("Karte speichern"),
                              QStringLiteral("Die Karte konnte nicht gespeichert werden:\n%1\n%2").arg(fileName, reason));

@@ -51,4 +51,5 @@ private:
     QStringList m_colours;
     QPointer<MapUpdater> m_job; // the newest job; its thread may have ended
     bool m_renderingStarted = false;
+    bool m_renderAgain = false; // asked for while a rendering ran
 };

@@ -5,6 +5,7 @@
 
 #include "session/JobPool.h"
 #include "session/LogSession.h"
+#include "stats/MapUpdater.h"
 #include "ui/ClockPanel.h"
 #include "ui/MapPanel.h"
 #include "ui/StatisticsPanel.h"
@@ -310,6 +311,26 @@ private slots:
         QApplication::sendEvent(dock, &resize);
         QTRY_VERIFY(!map->pixmap().isNull());
         QVERIFY2(pixelsOf(map->pixmap().toImage(), QColor(kColours[0])) > before, "AM is not in colour 1");
+    }
+
+    void mapRequestsWhileRenderingBecomeOne()
+    {
+        MapPanel panel(m_f->form.dockWidget_map, m_f->session, m_f->jobs);
+        panel.setColours(kColours);
+        panel.UI_updatemap_dock();
+        QTRY_COMPARE_WITH_TIMEOUT(m_f->jobs.findChildren<MapUpdater *>().size(), 0, 20000);
+        const int before = pixelsOf(m_f->form.label_map->pixmap().toImage(), QColor(kColours[0]));
+
+        // contacts logged in a burst: ten requests while the first job runs
+        for (int i = 0; i < 10; ++i)
+            panel.UI_updatemap_dock();
+        QCOMPARE(m_f->jobs.findChildren<MapUpdater *>().size(), 1);
+        m_f->session.addContact(contact("0", "OE3QAA", "AM", "80"));
+        panel.UI_updatemap_dock();
+        // the one rendering that follows shows the latest log
+        QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(m_f->form.label_map->pixmap().toImage(), QColor(kColours[0])) > before,
+                                 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_f->jobs.findChildren<MapUpdater *>().size(), 0, 20000);
     }
 
     void mapContextMenu()

@@ -80,6 +80,16 @@ QStringList exchangeChoices(const contest::DistrictTable &table)
     return choices;
 }
 
+QStringList operatorChoices(const QStringList &operators)
+{
+    QStringList choices;
+    for (const QString &call : operators) {
+        if (!call.isEmpty())
+            choices.append(call.toUpper());
+    }
+    return choices;
+}
+
 QList<std::pair<QString, QString>> genders()
 {
     return {{"OM", "männlich"}, {"YL", "weiblich"}, {"IN", "inter"},

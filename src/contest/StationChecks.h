@@ -51,6 +51,8 @@ QStringList exchangeChoices(const contest::DistrictTable &table);
 
 // "{code}-{label}" for every gender code, in order.
 QStringList genderChoices(const QList<std::pair<QString, QString>> &genders);
+// The operator selectors' entries: the configured operators in capitals, empty ones left out.
+QStringList operatorChoices(const QStringList &operators);
 // The gender codes of the station dialog with their labels.
 QList<std::pair<QString, QString>> genders();
 

@@ -69,6 +69,12 @@ QString LogSession::Utils_Check_QSO_in_Timesegment(const QString &timestamp) con
     return periods::periodNumber(timestamp, m_contest.contestTimes);
 }
 
+QString LogSession::exchangeCaption(const QString &code) const
+{
+    const QString upper = code.toUpper();
+    return m_districts.contains(upper) ? m_districts.value(upper).name : m_contest.exchangeName;
+}
+
 void LogSession::startup_load_oecalls()
 {
     const contest::CallListResult loaded = contest::loadCallList(m_saveFolder, m_appDir);

@@ -55,6 +55,9 @@ public:
     // --- exchange list and call list
     const contest::DistrictTable &districts() const { return m_districts; }
     QStringList districtCodes() const { return m_districts.codes(); }
+    // What an exchange field's caption shows for the typed code: the district's
+    // name, or the contest's exchange name for an unknown code.
+    QString exchangeCaption(const QString &code) const;
     const contest::CallList &callList() const { return m_callList; }
     // The multiplier calls in the order the statistics table shows them.
     const QStringList &multiCalls() const { return m_multiCalls; }

@@ -1,5 +1,6 @@
 #include "ui/EditPanel.h"
 
+#include "contest/StationChecks.h"
 #include "log/EntryRules.h"
 #include "session/LogSession.h"
 #include "ui/FormWidgets.h"
@@ -193,18 +194,12 @@ void EditPanel::setDirectReportEntry(bool direct)
 void EditPanel::fillOperators(const QStringList &operators)
 {
     m_operator->clear();
-    for (const QString &call : operators) {
-        if (!call.isEmpty())
-            m_operator->addItem(call.toUpper());
-    }
+    m_operator->addItems(station::operatorChoices(operators));
 }
 
 void EditPanel::UI_update_exchange_label2()
 {
-    const QString code = m_exchange->text().toUpper();
-    const contest::DistrictTable &districts = m_session.districts();
-    m_exchangeCaption->setText(districts.contains(code) ? districts.value(code).name
-                                                        : m_session.contest().exchangeName);
+    m_exchangeCaption->setText(m_session.exchangeCaption(m_exchange->text()));
 }
 
 void EditPanel::UI_Helper_RSTmodechanged()

@@ -1,5 +1,6 @@
 #include "ui/EntryPanel.h"
 
+#include "contest/StationChecks.h"
 #include "log/EntryRules.h"
 #include "session/LogSession.h"
 #include "ui/FormWidgets.h"
@@ -285,10 +286,7 @@ void EntryPanel::UI_Helper_Set_OE_Prefix()
 
 void EntryPanel::UI_update_exchange_label()
 {
-    const QString code = m_exchange->text().toUpper();
-    const contest::DistrictTable &districts = m_session.districts();
-    m_exchangeCaption->setText(districts.contains(code) ? districts.value(code).name
-                                                        : m_session.contest().exchangeName);
+    m_exchangeCaption->setText(m_session.exchangeCaption(m_exchange->text()));
 }
 
 void EntryPanel::UI_Helper_Update_Modes()
@@ -301,10 +299,7 @@ void EntryPanel::UI_Helper_Update_Modes()
 void EntryPanel::fillOperators(const QStringList &operators)
 {
     m_operator->clear();
-    for (const QString &call : operators) {
-        if (!call.isEmpty())
-            m_operator->addItem(call.toUpper());
-    }
+    m_operator->addItems(station::operatorChoices(operators));
 }
 
 void EntryPanel::setOwnExchange(const QString &text)

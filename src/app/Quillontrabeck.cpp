@@ -98,6 +98,7 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
 
     defaultstylesheet = styleSheet();
     m_view->UI_Updatefontsize();
+    m_stats->fitTablesToFont();
     m_view->UI_Helper_dockwind_status();
     // The update check (UI_Helper_ApplicationUpdateCheck) joins this 100 ms call
     // once it exists; its first step is the window-system check.
@@ -173,7 +174,10 @@ void Quillontrabeck::connectPanels()
     connect(m_stats, &StatisticsPanel::coloursRequested, this, &Quillontrabeck::UI_Context_Menu_ChangeColour);
     connect(m_stats, &StatisticsPanel::columnsChanged, this, &Quillontrabeck::UI_Update_Statstable);
     connect(m_map, &MapPanel::coloursRequested, this, &Quillontrabeck::UI_Context_Menu_ChangeColour);
-    connect(m_view, &ViewControl::fontLevelChanged, m_stats, &StatisticsPanel::UI_adjust_height_statstables);
+    connect(m_view, &ViewControl::fontLevelChanged, m_stats, [this] {
+        m_stats->fitTablesToFont();
+        m_stats->UI_adjust_height_statstables();
+    });
     connect(m_view, &ViewControl::mapShown, m_map, [this] { m_map->UI_updatemap_dock(); });
 }
 

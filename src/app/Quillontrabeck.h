@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/Version.h"
-#include "log/QsoLog.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -115,9 +114,10 @@ private:
     // in a box once until that file can be written again.
     void reportWriteResult(const QString &path, const QString &error);
     void showExchangeListProblems(const QString &path, const QStringList &problems);
-    // Keeps an unreadable autosave.json aside and tells the operator; returns
-    // the complete contacts that could be read from it.
-    QsoLog keepUnreadableAutosave(const QString &autosavePath, const QString &reason);
+    // Tells the operator that autosave.json could not be read, where it was kept
+    // and how many contacts were taken over from it.
+    void showUnreadableAutosave(const QString &autosavePath, const QString &reason, const QString &keptPath,
+                                const QString &keepError, int rescued);
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<QSettings> settings;

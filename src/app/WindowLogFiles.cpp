@@ -1,8 +1,6 @@
 #include "app/Quillontrabeck.h"
 #include "base/Logging.h"
-#include "files/AutosaveRescue.h"
 #include "files/NativeLogFile.h"
-#include "base/SafeFile.h"
 #include "session/LogSession.h"
 #include "ui/EntryPanel.h"
 #include "ui/dialogs/UserDeleteAllDialog.h"
@@ -11,7 +9,6 @@
 #include <QDir>
 #include <QTimer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -26,7 +23,6 @@ void Quillontrabeck::reportWriteResult(const QString &path, const QString &error
         m_failingFiles.remove(path);
         return;
     }
-    LOG_ERROR("Writing {} failed: {}", path, error);
     statusBar()->showMessage(QStringLiteral("Nicht gespeichert: %1 (%2)").arg(path, error), 10000);
     if (m_failingFiles.contains(path))
         return; // the operator knows already; the status bar keeps reminding
@@ -50,27 +46,17 @@ void Quillontrabeck::runPendingRestore()
     load_autosave();
 }
 
-QsoLog Quillontrabeck::keepUnreadableAutosave(const QString &autosavePath, const QString &reason)
+void Quillontrabeck::showUnreadableAutosave(const QString &autosavePath, const QString &reason,
+                                            const QString &keptPath, const QString &keepError, int rescued)
 {
-    QByteArray bytes;
-    QString readError;
-    const QsoLog rescued =
-        safefile::readFile(autosavePath, &bytes, &readError) ? nativelog::rescueRecords(bytes) : QsoLog();
-    QString kept;
-    QString keepError;
-    const bool keptAside =
-        nativelog::keepUnreadableAutosave(autosavePath, QDateTime::currentDateTimeUtc(), &kept, &keepError);
     QString text = QStringLiteral("Die Datei %1 konnte nicht gelesen werden:\n%2\n\n")
                        .arg(QDir::toNativeSeparators(autosavePath), reason);
-    if (keptAside) {
-        LOG_ERROR("Unreadable {} kept as {}, {} complete contacts rescued", autosavePath, kept, rescued.size());
+    if (!keptPath.isEmpty()) {
         text += QStringLiteral("Sie wurde unverändert aufbewahrt als\n%1\n\n%2 vollständige QSO daraus wurden "
                                "übernommen.")
-                    .arg(QDir::toNativeSeparators(kept))
-                    .arg(rescued.size());
+                    .arg(QDir::toNativeSeparators(keptPath))
+                    .arg(rescued);
     } else {
-        LOG_ERROR("Unreadable {} could not be kept aside: {}", autosavePath, keepError);
-        m_session->blockAutosave();
         text += keepError
             + QStringLiteral("\n\nDie Datei wird nicht überschrieben. Bitte die Datei sichern und mit "
                              "\"Speichern als...\" an anderer Stelle speichern.");
@@ -80,7 +66,6 @@ QsoLog Quillontrabeck::keepUnreadableAutosave(const QString &autosavePath, const
     box->setObjectName(QStringLiteral("autosaveUnreadable"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-    return keptAside ? rescued : QsoLog();
 }
 
 void Quillontrabeck::menu_savelogstofile(const QString &target)
@@ -167,17 +152,12 @@ void Quillontrabeck::load_autosave()
     m_restoreRunning = true;
     load_config();
     const QString contestDate = m_session->config().value(QStringLiteral("Contestdate"));
-    const QString autosavePath = m_session->autosavePath();
-    const bool fileThere = QFileInfo::exists(autosavePath);
-    const nativelog::LogFileContent content = nativelog::readAutosave(autosavePath);
-    QsoLog restored = content.log;
-    if (!content.ok() && fileThere) {
-        // never overwrite an autosave.json that could not be read: it may be all the operator has
-        LOG_WARNING("Loading {} failed: {}", autosavePath, content.error);
-        restored = keepUnreadableAutosave(autosavePath, content.error);
-    }
-    const bool usable = content.ok() || fileThere;
-    m_session->markAutosaveRestored();
+    const LogSession::AutosaveRestore found = m_session->readAutosaveForRestore();
+    if (found.found && !found.ok())
+        showUnreadableAutosave(m_session->autosavePath(), found.error, found.keptPath, found.keepError,
+                               found.log.size());
+    const QsoLog &restored = found.log;
+    const bool usable = found.ok() || found.found;
     m_restoreRunning = false;
 
     if (nativelog::isRecentContest(contestDate, QDateTime::currentDateTime())) {
@@ -188,10 +168,10 @@ void Quillontrabeck::load_autosave()
                 const QsoRecord &last = restored.records().last();
                 m_entry->selectBandAndMode(last.value(qso::Band), last.value(qso::Mode));
             }
-            if (!content.ok())
+            if (!found.ok())
                 m_session->autosavenow(); // the rescued contacts are the new autosave.json
         } else {
-            LOG_WARNING("Loading {} failed: {}", autosavePath, content.error);
+            LOG_WARNING("Loading {} failed: {}", m_session->autosavePath(), found.error);
             statusBar()->showMessage(QStringLiteral("No QSO found or load error"), 5000);
         }
     } else if (!restored.isEmpty()) {
@@ -202,7 +182,6 @@ void Quillontrabeck::load_autosave()
         // UI_Helper_New_Contest_Dialog_Launcher starts the new-contest flow here
         // (500 ms later) once the new-contest dialog exists.
     }
-    m_session->refreshDerived();
 }
 
 bool Quillontrabeck::menu_clearallqso(const QString &message)

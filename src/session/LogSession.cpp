@@ -2,10 +2,14 @@
 
 #include "base/Logging.h"
 #include "base/SafeFile.h"
+#include "files/AutosaveRescue.h"
 #include "files/NativeLogFile.h"
 #include "files/StationConfig.h"
 #include "log/DupeCheck.h"
 #include "stats/Statistics.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 LogSession::LogSession(const QString &appDir, QObject *parent)
     : QObject(parent)
@@ -223,14 +227,48 @@ void LogSession::autosavenow()
         // the file still holds the last session's log, which the restore has not read yet
         LOG_INFO("{} is not written before the log was restored from it", path);
         return;
-    case AutosaveState::Blocked:
-        emit writeFinished(path, QStringLiteral("die unlesbare Datei konnte nicht beiseitegelegt werden und wird "
-                                                "nicht überschrieben"));
+    case AutosaveState::Blocked: {
+        const QString reason = QStringLiteral("die unlesbare Datei konnte nicht beiseitegelegt werden und wird "
+                                              "nicht überschrieben");
+        LOG_ERROR("Writing {} failed: {}", path, reason);
+        emit writeFinished(path, reason);
         return;
+    }
     case AutosaveState::Restored:
         break;
     }
     writeFile(path, nativelog::autosaveBytes(m_log));
+}
+
+LogSession::AutosaveRestore LogSession::readAutosaveForRestore()
+{
+    AutosaveRestore found;
+    const QString path = autosavePath();
+    found.found = QFileInfo::exists(path);
+    QByteArray bytes;
+    if (!safefile::readFile(path, &bytes, &found.error)) {
+        markAutosaveRestored();
+        return found;
+    }
+    const nativelog::LogFileContent content = nativelog::parseAutosave(bytes, QDir::toNativeSeparators(path));
+    found.error = content.error;
+    if (content.ok()) {
+        found.log = content.log;
+        markAutosaveRestored();
+        return found;
+    }
+    // an unreadable file may be all the operator has: keep it, take what can be read
+    LOG_WARNING("Loading {} failed: {}", path, content.error);
+    if (nativelog::keepUnreadableAutosave(path, QDateTime::currentDateTimeUtc(), &found.keptPath, &found.keepError)) {
+        found.log = nativelog::rescueRecords(bytes);
+        LOG_ERROR("Unreadable {} kept as {}, {} complete contacts rescued", path, found.keptPath, found.log.size());
+        markAutosaveRestored();
+    } else {
+        found.keptPath.clear();
+        LOG_ERROR("Unreadable {} could not be kept aside: {}", path, found.keepError);
+        blockAutosave();
+    }
+    return found;
 }
 
 void LogSession::markAutosaveRestored()

@@ -103,8 +103,21 @@ public:
     // Rewrites autosave.json from the log. Nothing is written before the restore at
     // start has read the file back, nor over an unreadable file that could not be kept aside.
     void autosavenow();
-    bool autosaveRestored() const { return m_autosave == AutosaveState::Restored; }
     bool restorePending() const { return m_autosave == AutosaveState::NotRestored; }
+    // What the restore at start found in autosave.json.
+    struct AutosaveRestore {
+        bool found = false; // the file exists
+        QsoLog log;         // its contacts, or the complete ones rescued from a damaged file
+        QString error;      // why it could not be read; empty when it could
+        QString keptPath;   // where a damaged file now lies, empty when it could not be kept aside
+        QString keepError;  // why a damaged file could not be kept aside
+        bool ok() const { return error.isEmpty(); }
+    };
+    // Reads autosave.json once for the restore at start. A damaged file is renamed
+    // aside, never overwritten, and its complete contacts are rescued; when it
+    // cannot be renamed nothing is rescued and autosave.json is never written
+    // again. Afterwards the log may be autosaved.
+    AutosaveRestore readAutosaveForRestore();
     void markAutosaveRestored();
     void blockAutosave();
     // The native log file (configuration and log) at `path`; reported through writeFinished.

@@ -131,6 +131,14 @@ void StatisticsPanel::calculate_score_tirq()
     }
 }
 
+void StatisticsPanel::fitTablesToFont()
+{
+    for (QTableWidget *table : {m_grid, m_states, m_multiCalls}) {
+        table->resizeColumnsToContents();
+        table->resizeRowsToContents();
+    }
+}
+
 void StatisticsPanel::UI_adjust_height_statstables()
 {
     const std::pair<QTableWidget *, const char *> tables[] = {

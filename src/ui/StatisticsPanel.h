@@ -35,6 +35,8 @@ public:
     // count goes out through statusMessage.
     void calculate_score_tirq();
     void UI_adjust_height_statstables();
+    // Cells sized to their text again, after the font changed.
+    void fitTablesToFont();
     void UI_Contextmenu_Stats_table(const QPoint &point);
     // Asks for the grid width; a new width rebuilds and recolours the tables.
     void UI_Stats_table_setcolumns();

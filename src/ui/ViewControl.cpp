@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QTableWidget>
 #include <QUrl>
 
 ViewControl::ViewControl(QMainWindow *window, const QString &fontLevel, const QString &handbookUrl,
@@ -75,11 +74,6 @@ void ViewControl::UI_Updatefontsize()
                                                                  {action("actionfontgiant"), "7"}};
         for (const auto &[entry, level] : levelActions)
             entry->setChecked(level == m_fontLevel);
-    }
-    for (const char *name : {"tableWidget_stats", "tableWidget_stats_oe", "tableWidget_stats_callmultis"}) {
-        auto *table = m_window->findChild<QTableWidget *>(QLatin1String(name));
-        table->resizeColumnsToContents();
-        table->resizeRowsToContents();
     }
     m_window->update();
 }

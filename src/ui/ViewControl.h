@@ -42,7 +42,7 @@ public:
     void Utils_Check_LinuxWindowComposer();
 
 signals:
-    // After a change of the font level, for what must be measured anew.
+    // After a change of the font level: the panels measure their tables anew.
     void fontLevelChanged(const QString &level);
     // The map dock was shown again and needs a fresh rendering.
     void mapShown();

@@ -112,6 +112,48 @@ private slots:
         QCOMPARE(nativelog::readAutosave(path).log.records(), fresh.log().records());
     }
 
+    void restoreReadsOrKeepsTheAutosave_data()
+    {
+        QTest::addColumn<int>("cutAt"); // bytes of a two-contact file kept; -1: no file
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<int>("contacts");
+        QTest::addColumn<bool>("keptAside");
+        QTest::newRow("whole") << 100000 << true << 2 << false;
+        QTest::newRow("cut in the second contact") << -2 << true << 1 << true;
+        QTest::newRow("empty") << 0 << true << 0 << true;
+        QTest::newRow("missing") << -1 << false << 0 << false;
+    }
+    void restoreReadsOrKeepsTheAutosave()
+    {
+        QFETCH(int, cutAt);
+        QFETCH(bool, found);
+        QFETCH(int, contacts);
+        QFETCH(bool, keptAside);
+        const QString path = m_appDir->path() + "autosave.json";
+        QsoLog previous;
+        previous.insert(contact("0", "OE5QRS", "LL"));
+        previous.insert(contact("1", "OE3ABC", "AM"));
+        QByteArray bytes = nativelog::autosaveBytes(previous);
+        bytes = cutAt == -2 ? bytes.left(bytes.size() - 20) : bytes.left(cutAt);
+        if (cutAt != -1)
+            QVERIFY(safefile::writeFileAtomically(path, bytes).isEmpty());
+
+        LogSession fresh(m_appDir->path());
+        fresh.applyStandardContest();
+        const LogSession::AutosaveRestore restore = fresh.readAutosaveForRestore();
+        QCOMPARE(restore.found, found);
+        QCOMPARE(restore.log.size(), contacts);
+        QCOMPARE(!restore.keptPath.isEmpty(), keptAside);
+        QVERIFY(!fresh.restorePending()); // autosave.json may be written from now on
+        if (keptAside) {
+            // the damaged bytes are kept as they were, and autosave.json is free for the log
+            QByteArray kept;
+            QVERIFY(safefile::readFile(restore.keptPath, &kept, nullptr));
+            QCOMPARE(kept, bytes);
+            QVERIFY(!QFile::exists(path));
+        }
+    }
+
     void blockedAutosaveReportsAndKeepsTheFile()
     {
         const QString path = m_appDir->path() + "autosave.json";

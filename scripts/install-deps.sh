@@ -11,4 +11,5 @@ $SUDO apt-get install -y --no-install-recommends \
     qt6-qpa-plugins qt6-translations-l10n \
     nlohmann-json3-dev libspdlog-dev libfmt-dev \
     libxmlrpc-c++8-dev libcurl4-openssl-dev \
-    xvfb xauth xdotool imagemagick fonts-dejavu-core
+    xvfb xauth xdotool imagemagick fonts-dejavu-core \
+    flrig

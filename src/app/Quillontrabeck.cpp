@@ -1,5 +1,9 @@
 #include "app/Quillontrabeck.h"
 
+#include "app/CwControl.h"
+#include "app/RadioControl.h"
+#include "app/SubmissionControl.h"
+#include "app/WindowParts.h"
 #include "base/Logging.h"
 #include "session/ContestClock.h"
 #include "session/JobPool.h"
@@ -20,6 +24,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -59,10 +64,6 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     if (!prefs.defaultSavefolder.isEmpty() && QFileInfo(prefs.defaultSavefolder).isDir())
         m_session->setSaveFolder(prefs.defaultSavefolder);
     ui->actionRST_directentry->setChecked(prefs.rstDirectEntry == QLatin1String("1"));
-    // The flrig connect (UI_Helper_CAT_communication, 300 ms when CAT_AutoEnable
-    // is 1) is scheduled here once the CAT link exists.
-    // The WinKeyer connect (UI_Helper_Winkeyer_communication, 500 ms for keyer type
-    // "WinKeyer" with WinKeyer_AutoEnable 1) is scheduled here once the driver exists.
 
     LOG_INFO("Save directory set from systemsettings to {}", m_session->saveFolder());
     writeWindowTitle();
@@ -76,15 +77,15 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     connect(m_session, &LogSession::contestChanged, m_clock, &ContestClock::start);
 
     createPanels(prefs);
-    ui->comboBox_CW_Run_SNP->addItems({QStringLiteral("RUN"), QStringLiteral("SnP")});
-    // Its change signal goes to UI_Helper_SetCW_Buttontexts once CW keying exists.
     {
         // the score label shows the empty log's score, not the form's placeholder
         const QSignalBlocker quiet(m_session);
         m_session->refreshDerived();
     }
     m_stats->calculate_score_tirq();
-    // The CW dock's signals are connected here once CW keying exists.
+    // the radio (300 ms), the WinKeyer (500 ms) and the update check (100 ms)
+    // schedule their own start-up steps
+    createControls();
 
     setEditTabShown(false);
     connectPanels();
@@ -100,18 +101,17 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     m_view->UI_Updatefontsize();
     m_stats->fitTablesToFont();
     m_view->UI_Helper_dockwind_status();
-    // The update check (UI_Helper_ApplicationUpdateCheck) joins this 100 ms call
-    // once it exists; its first step is the window-system check.
     QTimer::singleShot(100, m_view, &ViewControl::Utils_Check_LinuxWindowComposer);
-    // UI_Helper_SetCW_Buttontexts labels the CW buttons here once CW keying exists.
 
     LOG_INFO("UI init completed");
 }
 
 Quillontrabeck::~Quillontrabeck()
 {
-    // the tick and the jobs end before the widgets their results would reach
+    // the tick, the links and the jobs end before the widgets their results would reach
     m_clock->stop();
+    m_radio->shutdown();
+    m_cw->shutdown();
     m_jobs->waitAll(3000);
 }
 
@@ -148,6 +148,20 @@ void Quillontrabeck::createPanels(const Preferences &prefs)
     m_keys = new KeyboardFilter(this, this);
     m_keys->setObjectName(QStringLiteral("keyboardFilter"));
     setDirectReportEntry(ui->actionRST_directentry->isChecked());
+}
+
+void Quillontrabeck::createControls()
+{
+    const WindowParts parts{*this, *ui, *settings, *m_session, *m_jobs, *m_clock, *m_entry, *m_edit, *m_keys, *m_view};
+    m_radio = new RadioControl(parts, this);
+    m_radio->setObjectName(QStringLiteral("radioControl"));
+    m_cw = new CwControl(parts, [this] { return m_radio->flrigKeyer(); }, this);
+    m_cw->setObjectName(QStringLiteral("cwControl"));
+    m_submission = new SubmissionControl(parts, this);
+    m_submission->setObjectName(QStringLiteral("submissionControl"));
+    // a fresh CAT connection stops whatever CW was still being sent
+    connect(m_radio, &RadioControl::connected, m_cw, &CwControl::UI_Helper_SendCW_Stop);
+    connect(m_entry, &EntryPanel::calllistUpdateWanted, m_submission, &SubmissionControl::Ui_HelperUpdateCalllist);
 }
 
 void Quillontrabeck::connectPanels()
@@ -251,8 +265,10 @@ void Quillontrabeck::UI_Signal_Update()
     m_clockPanel->showTime(now, status.text);
     for (int due = 0; due < status.submissionsDue; ++due) {
         menu_savelogstofile(QStringLiteral("Autosave"));
-        // On the contest day (local date equals Contestdate) menu_log_submit
-        // sends the log here once uploading exists.
+        // on the contest day (local date equals Contestdate) the log goes to the organiser too
+        if (QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+            == m_session->config().value(QStringLiteral("Contestdate")))
+            m_submission->menu_log_submit();
     }
 }
 
@@ -326,8 +342,9 @@ void Quillontrabeck::closeEvent(QCloseEvent *event)
         UI_Helper_savewindowgeometry();
         menu_savelogstofile(lastAutosaveFile);
     }
-    // With the upload box ticked, menu_log_submit runs here and the close waits
-    // for both uploads once uploading exists.
+    if (box->checkBox()->isChecked()) {
+        m_submission->submitBeforeClose();
+    }
     settings->sync();
     event->accept();
 }

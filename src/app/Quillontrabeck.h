@@ -11,6 +11,7 @@
 #include <memory>
 
 class ClockPanel;
+class CwControl;
 class ContestClock;
 class EditPanel;
 class EntryPanel;
@@ -22,7 +23,9 @@ class PartialCallsPanel;
 class QMessageBox;
 class QTimer;
 class QsoListPanel;
+class RadioControl;
 class StatisticsPanel;
+class SubmissionControl;
 class ViewControl;
 struct ContestDefinition;
 struct Preferences;
@@ -36,6 +39,8 @@ class MainWindow;
 // start-up schedule and the close sequence, and holds the menu glue that needs
 // dialogs: files (app/WindowLogFiles.cpp), exports (app/WindowExports.cpp),
 // station settings (app/WindowStation.cpp) and the contest (app/WindowContest.cpp).
+// The radio, CW keying and the organiser's server each have their own control
+// (app/RadioControl, app/CwControl, app/SubmissionControl).
 class Quillontrabeck : public QMainWindow {
     Q_OBJECT
 public:
@@ -59,6 +64,11 @@ public:
     void menu_set_contesttype(const QString &contestdeffilename = QString());
     // The switch by file name; false when the file cannot be used (nothing applied).
     bool switchContestByName(const QString &contestdeffilename);
+    // Opens the new-contest dialog at start when the last contest lies 31 or
+    // more days back.
+    void UI_Helper_New_Contest_Dialog_Launcher();
+    // Lets the operator choose another save folder.
+    void menu_contest_set_logfolder();
     void UI_Helper_View_Exchanges();
 
     // --- station configuration (app/WindowStation.cpp)
@@ -100,6 +110,8 @@ protected:
 private:
     const ContestDefinition &contest() const;
     void createPanels(const Preferences &prefs);
+    // The controls of the radio, CW keying and the organiser's server.
+    void createControls();
     void connectPanels();
     void connectActions();
     void writeWindowTitle();
@@ -133,6 +145,9 @@ private:
     PartialCallsPanel *m_partialCalls = nullptr;
     ClockPanel *m_clockPanel = nullptr;
     KeyboardFilter *m_keys = nullptr;
+    RadioControl *m_radio = nullptr;
+    CwControl *m_cw = nullptr;
+    SubmissionControl *m_submission = nullptr;
     QTimer *singleshottimer = nullptr; // the restore one second after start
 
     QString lastAutosaveFile;

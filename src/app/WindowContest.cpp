@@ -42,3 +42,7 @@ void Quillontrabeck::showExchangeListProblems(const QString &path, const QString
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
+
+void Quillontrabeck::UI_Helper_New_Contest_Dialog_Launcher() {}
+
+void Quillontrabeck::menu_contest_set_logfolder() {}

@@ -1,4 +1,6 @@
 #include "app/Quillontrabeck.h"
+
+#include "app/SubmissionControl.h"
 #include "base/Logging.h"
 #include "contest/StationChecks.h"
 #include "files/StationConfig.h"
@@ -65,7 +67,7 @@ void Quillontrabeck::UI_Helper_StationSettingsDialog()
     m_session->setConfig(dialog.stationConfig());
     m_entry->setOwnExchange(m_session->config().value(QStringLiteral("Mydistrict")));
     fillOperatorSelectors(m_session->config().list(QStringLiteral("Operatorlist")));
-    // The call-list download into the save folder starts here once downloading exists.
+    m_submission->Ui_HelperUpdateCalllist();
     m_session->autosavenow();
     save_config();
 }

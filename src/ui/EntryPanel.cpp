@@ -202,8 +202,9 @@ QString EntryPanel::takeQsoTimestamp()
 
 void EntryPanel::QSO_Add_new_contact()
 {
-    // Ui_HelperUpdateCalllist starts the call-list download here while the log is
-    // empty, once downloading exists.
+    // the first logging attempt of an empty log brings the call list up to date
+    if (m_session.log().isEmpty())
+        emit calllistUpdateWanted();
     const QString callsign = m_call->text();
     const QString exchange = m_exchange->text();
     if (callsign.size() >= 4 && exchange.size() < 2) {

@@ -69,7 +69,9 @@ signals:
     void restoreNeeded();
     // The fields were wiped: the partial calls empty, the statistics repaint.
     void fieldsWiped();
-    // The operator chose another band or mode (the radio follows once CAT exists).
+    // Logging was tried while the log is empty: time to fetch the call list.
+    void calllistUpdateWanted();
+    // The operator chose another band or mode (the radio follows them).
     void bandChanged(const QString &band);
     void modeChanged(const QString &mode);
 

@@ -4,6 +4,7 @@
 #include "contest/ConfigDict.h"
 #include "contest/ContestDefinition.h"
 #include "contest/ExchangeList.h"
+#include "log/BandTable.h"
 #include "log/KnownCallIndex.h"
 #include "log/QsoLog.h"
 #include "stats/LogIndex.h"
@@ -76,6 +77,10 @@ public:
 
     // --- the log
     const QsoLog &log() const { return m_log; }
+    // The band edges and the radio's last frequency on each band; the radio
+    // control writes the last frequencies as the radio reports them.
+    const BandTable &bandTable() const { return m_bands; }
+    void setLastFrequency(const QString &band, qint64 hertz) { m_bands.setLastFrequency(band, hertz); }
     // Appends a contact (its id must be the log's next id), rewrites autosave.json
     // and refreshes the derived results.
     void addContact(const QsoRecord &record);
@@ -155,6 +160,7 @@ private:
     KnownCallIndex m_knownCalls;
     ConfigDict m_config;
     QsoLog m_log;
+    BandTable m_bands = BandTable::standard();
     LogIndex m_index;
     QHash<QString, QStringList> m_workedDistricts;
     score::ScoreResult m_score;

@@ -202,6 +202,8 @@ void Quillontrabeck::connectActions()
     connect(ui->actionSave, &QAction::triggered, this, &Quillontrabeck::menu_save_now);
     connect(ui->actionSave_as, &QAction::triggered, this, [this] { menu_savelogstofile(); });
     connect(ui->actionClear_all_QSO, &QAction::triggered, this, [this] { menu_clearallqso(); });
+    connect(ui->actionNewContest, &QAction::triggered, this, [this] { menu_set_contesttype(); });
+    connect(ui->actionSetContestfolder, &QAction::triggered, this, &Quillontrabeck::menu_contest_set_logfolder);
     connect(ui->actionSubmitLogbyEndofContest, &QAction::triggered, this, &Quillontrabeck::UI_Helper_Submit_Log_by_End);
     connect(ui->action_UseSystemtimeforQSO, &QAction::triggered, this, &Quillontrabeck::UI_Helper_UseSystemTimeforQSO);
     connect(ui->actionStationOperatorSettings, &QAction::triggered, this, &Quillontrabeck::UI_Helper_StationSettingsDialog);

@@ -100,6 +100,7 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     defaultstylesheet = styleSheet();
     m_view->UI_Updatefontsize();
     m_stats->fitTablesToFont();
+    m_clockPanel->fitToFont();
     m_view->UI_Helper_dockwind_status();
     QTimer::singleShot(100, m_view, &ViewControl::Utils_Check_LinuxWindowComposer);
 
@@ -191,6 +192,8 @@ void Quillontrabeck::connectPanels()
     connect(m_view, &ViewControl::fontLevelChanged, m_stats, [this] {
         m_stats->fitTablesToFont();
         m_stats->UI_adjust_height_statstables();
+        m_list->fitColumnsToFont();
+        m_clockPanel->fitToFont();
     });
     connect(m_view, &ViewControl::mapShown, m_map, [this] { m_map->UI_updatemap_dock(); });
 }

@@ -4,6 +4,7 @@
 #include "ui/FormWidgets.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QLabel>
 
 ClockPanel::ClockPanel(QWidget *root, LogSession &session, QObject *parent)
@@ -27,4 +28,13 @@ void ClockPanel::showTime(const QDateTime &nowUtc, const QString &contestStatusT
     m_clock->setText(nowUtc.toString(QStringLiteral("HH:mm:ss")));
     if (!contestStatusText.isEmpty())
         m_contestTimer->setText(contestStatusText);
+}
+
+void ClockPanel::fitToFont()
+{
+    m_clock->ensurePolished(); // the font of the level's style sheet
+    const QFontMetrics metrics(m_clock->font());
+    const QMargins margins = m_clock->contentsMargins();
+    m_clock->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00:00:00")) + margins.left() + margins.right()
+                             + 2 * m_clock->margin() + metrics.averageCharWidth());
 }

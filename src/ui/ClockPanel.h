@@ -18,6 +18,9 @@ public:
     void showContestName();
     // The time as "HH:mm:ss"; a status text that is empty leaves the last one shown.
     void showTime(const QDateTime &nowUtc, const QString &contestStatusText);
+    // After a font level change: the clock keeps the width its widest time needs,
+    // so the dock is never narrower than the time it shows.
+    void fitToFont();
 
 private:
     LogSession &m_session;

@@ -21,6 +21,10 @@ MapPanel::MapPanel(QWidget *root, LogSession &session, JobPool &jobs, QObject *p
     , m_map(form::widget<QLabel>(root, QStringLiteral("label_map")))
     , m_colours(Preferences::defaultColours())
 {
+    // the picture follows the dock's size, never the other way round: a label
+    // sized by its pixmap would make the dock grow with every rendering
+    m_map->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_map->setMinimumSize(1, 1);
     m_map->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_map, &QWidget::customContextMenuRequested, this, &MapPanel::UI_Contextmenu_MapDock);
     root->installEventFilter(this);

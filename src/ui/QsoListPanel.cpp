@@ -69,8 +69,8 @@ void QsoListPanel::rebuildQsoList()
     m_tree->addTopLevelItems(items);
     // plain text order of the display time; the list stays unsortable by the operator
     m_tree->sortItems(qso::Time, Qt::AscendingOrder);
-    if (!m_hasStoredWidths) // no stored widths: the time must be readable
-        m_tree->resizeColumnToContents(qso::Time);
+    if (!m_hasStoredWidths) // no stored widths: every column fits what it shows
+        fitColumnsToFont();
     m_tree->setUpdatesEnabled(true);
     m_tree->scrollToBottom();
 }
@@ -121,6 +121,13 @@ void QsoListPanel::UI_Context_QSOlist_hide_column(int column)
         if (i != qso::Id && m_tree->header()->sectionSize(i) == 0)
             m_tree->resizeColumnToContents(i);
     }
+}
+
+void QsoListPanel::fitColumnsToFont()
+{
+    for (int column = 0; column < qso::FieldCount; ++column)
+        if (!m_tree->isColumnHidden(column))
+            m_tree->resizeColumnToContents(column);
 }
 
 void QsoListPanel::restoreColumnWidths(const QVariantList &widths)

@@ -38,6 +38,8 @@ public:
     // Stored widths from the preferences; an empty list sizes every column to its contents.
     void restoreColumnWidths(const QVariantList &widths);
     QVariantList columnWidths() const;
+    // After a font level change: every shown column takes the width its texts need.
+    void fitColumnsToFont();
 
     // The id of the first selected row, empty when none is selected.
     QString selectedId() const;

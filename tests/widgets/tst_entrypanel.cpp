@@ -117,6 +117,27 @@ private slots:
         QVERIFY(bench.form.lineEdit_Othercall->hasFocus());
     }
 
+    // A worked call fills in its exchange; the operator, as usual, presses space
+    // and types the exchange as heard: it replaces the filled one, never doubles it.
+    void typedExchangeReplacesTheFilledOne()
+    {
+        Bench bench;
+        QVERIFY(bench.showActive());
+        bench.type("OE1QBS", "AM");
+        bench.panel->QSO_Add_new_contact();
+        bench.form.comboBox_QSOband->setCurrentText("40");
+        bench.form.lineEdit_Othercall->setFocus();
+        // through the window system, as real keys: each goes to the field that has
+        // the focus, and the Return shortcut sees them
+        for (const char key : QByteArray("1qbs am"))
+            QTest::keyClick(bench.window.windowHandle(), key);
+        QCOMPARE(bench.form.lineEdit_districtdirect->text(), QString("AM"));
+        QTest::keyClick(bench.window.windowHandle(), Qt::Key_Return);
+        QCOMPARE(bench.session.log().size(), 2);
+        QCOMPARE(bench.last().at(qso::Callsign), QString("OE1QBS"));
+        QCOMPARE(bench.last().at(qso::Exchange), QString("AM"));
+    }
+
     void exchangeCaption_data()
     {
         QTest::addColumn<QString>("definition");

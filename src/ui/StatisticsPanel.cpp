@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -61,6 +63,11 @@ StatisticsPanel::StatisticsPanel(QWidget *root, LogSession &session, QObject *pa
     // a new contest brings new districts and bands; the refresh that follows colours them
     connect(&m_session, &LogSession::contestChanged, this, &StatisticsPanel::UI_Create_stats_table);
     root->installEventFilter(this);
+    // the tables sit one below the other from the top; space left over goes
+    // below the last, so the multiplier stations stay in view on a low screen
+    m_multiCallsCaption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    if (auto *tables = root->findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_stats_tables")))
+        tables->addStretch(1);
 }
 
 void StatisticsPanel::UI_Create_stats_table()
@@ -137,6 +144,12 @@ void StatisticsPanel::fitTablesToFont()
         table->resizeColumnsToContents();
         table->resizeRowsToContents();
     }
+    // the district grid asks for the width of all its columns, so none hides
+    // behind the scroll bar
+    int gridWidth = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_grid->columnCount(); ++column)
+        gridWidth += m_grid->columnWidth(column);
+    m_grid->setMinimumWidth(gridWidth);
 }
 
 void StatisticsPanel::UI_adjust_height_statstables()

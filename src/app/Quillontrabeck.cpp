@@ -101,6 +101,7 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     m_view->UI_Updatefontsize();
     m_stats->fitTablesToFont();
     m_clockPanel->fitToFont();
+    m_entry->fitToFont();
     m_view->UI_Helper_dockwind_status();
     QTimer::singleShot(100, m_view, &ViewControl::Utils_Check_LinuxWindowComposer);
 
@@ -194,6 +195,7 @@ void Quillontrabeck::connectPanels()
         m_stats->UI_adjust_height_statstables();
         m_list->fitColumnsToFont();
         m_clockPanel->fitToFont();
+        m_entry->fitToFont();
     });
     connect(m_view, &ViewControl::mapShown, m_map, [this] { m_map->UI_updatemap_dock(); });
 }

@@ -188,6 +188,16 @@ void EntryPanel::UI_Helper_CurrentModeChanged()
     emit modeChanged(m_mode->currentText());
 }
 
+void EntryPanel::fitToFont()
+{
+    constexpr int DesignWidth = 140; // the narrow entry columns of the form
+    const QList<QWidget *> narrow{m_logButton, m_clearButton, m_sentList, m_receivedList, m_sentField, m_receivedField};
+    for (QWidget *widget : narrow) {
+        widget->ensurePolished();
+        widget->setMaximumWidth(qMax(DesignWidth, widget->sizeHint().width()));
+    }
+}
+
 QString EntryPanel::takeQsoTimestamp()
 {
     if (!m_manual)

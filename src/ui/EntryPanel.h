@@ -52,6 +52,9 @@ public:
     bool manualTime() const { return m_manual; }
     // The time field follows the clock unless the time is entered by hand.
     void showTime(const QDateTime &nowUtc);
+    // After a font level change: the buttons and report columns, narrow by
+    // design, widen where their texts would be cut at a big font.
+    void fitToFont();
     // The date part of the time field.
     QDate entryDate() const;
     // Selects the band and the mode where the selectors offer them (after the restore).

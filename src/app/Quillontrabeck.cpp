@@ -114,6 +114,7 @@ Quillontrabeck::~Quillontrabeck()
     m_clock->stop();
     m_radio->shutdown();
     m_cw->shutdown();
+    m_submission->shutdown();
     m_jobs->waitAll(3000);
 }
 

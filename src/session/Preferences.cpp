@@ -78,6 +78,10 @@ Preferences Preferences::read(QSettings &store)
     prefs.winKeyerAutoEnable = readInt(store, prefkeys::WinKeyerAutoEnable, prefs.winKeyerAutoEnable);
 
     prefs.sourceRepositoryUrl = readText(store, prefkeys::SourceRepository, prefs.sourceRepositoryUrl);
+    prefs.logServerUrl = readText(store, prefkeys::LogServer, prefs.logServerUrl);
+    prefs.associationWebUrl = readText(store, prefkeys::AssociationWeb, prefs.associationWebUrl);
+    prefs.callListUrl = readText(store, prefkeys::CallListAddress, prefs.callListUrl);
+    prefs.versionSourceUrl = readText(store, prefkeys::VersionSource, prefs.versionSourceUrl);
 
     // Always fifteen messages: a short stored list is filled with empty texts,
     // a longer one is cut.

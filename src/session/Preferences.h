@@ -32,6 +32,14 @@ struct Preferences {
     // Where the handbook and the source code live. The default points at a
     // reserved domain, so nothing reaches a stranger until it is set.
     QString sourceRepositoryUrl = QStringLiteral("https://git.example.org/quillontrabeck");
+    // The organiser's servers, on reserved domains too. The log server takes the
+    // uploads; contest addresses on the standard definition's server move with it.
+    QString logServerUrl = QStringLiteral("http://log.example.org");
+    // The association's web site: the contest rules page lies below it.
+    QString associationWebUrl = QStringLiteral("https://www.example.org");
+    QString callListUrl = QStringLiteral("http://www.example.org/downloads/PELM/OeCallList.txt");
+    // A text file with the line versioninfo = "x.y" of the latest release.
+    QString versionSourceUrl = QStringLiteral("https://git.example.org/quillontrabeck/raw/master/versioninfo.txt");
 
     // Reads every key; absent or unusable values take their defaults.
     static Preferences read(QSettings &store);
@@ -55,4 +63,8 @@ inline const QString WinKeyerAutoEnable = QStringLiteral("WinKeyer_AutoEnable");
 inline const QString CwMessages = QStringLiteral("CW_Messages_List");
 inline const QString Colours = QStringLiteral("ColourBandList");
 inline const QString SourceRepository = QStringLiteral("SourceRepositoryURL");
+inline const QString LogServer = QStringLiteral("LogServerURL");
+inline const QString AssociationWeb = QStringLiteral("AssociationWebURL");
+inline const QString CallListAddress = QStringLiteral("CallListURL");
+inline const QString VersionSource = QStringLiteral("VersionSourceURL");
 } // namespace prefkeys

@@ -174,13 +174,15 @@ void Quillontrabeck::load_autosave()
             LOG_WARNING("Loading {} failed: {}", m_session->autosavePath(), found.error);
             statusBar()->showMessage(QStringLiteral("No QSO found or load error"), 5000);
         }
-    } else if (!restored.isEmpty()) {
-        // The contest is over: its contacts stay in an autosave copy before the
-        // next contact of a new contest rewrites autosave.json.
-        const QString written = m_session->writeAutosaveCopy(restored);
-        LOG_INFO("Contacts of the previous contest kept in {}", written);
-        // UI_Helper_New_Contest_Dialog_Launcher starts the new-contest flow here
-        // (500 ms later) once the new-contest dialog exists.
+    } else {
+        if (!restored.isEmpty()) {
+            // The contest is over: its contacts stay in an autosave copy before the
+            // next contact of a new contest rewrites autosave.json.
+            const QString written = m_session->writeAutosaveCopy(restored);
+            LOG_INFO("Contacts of the previous contest kept in {}", written);
+        }
+        // an old or unknown contest date leads the operator to a new contest
+        QTimer::singleShot(500, this, &Quillontrabeck::UI_Helper_New_Contest_Dialog_Launcher);
     }
 }
 

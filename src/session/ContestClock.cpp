@@ -17,6 +17,8 @@ ContestClock::~ContestClock()
 
 void ContestClock::start()
 {
+    if (m_holds > 0)
+        return; // the last release starts the tick
     stop();
     auto *worker = new Backgroundworker(this);
     // a replaced worker lives until its thread has finished
@@ -35,4 +37,18 @@ void ContestClock::stop()
 bool ContestClock::isRunning() const
 {
     return m_worker && m_worker->isRunning();
+}
+
+void ContestClock::hold()
+{
+    ++m_holds;
+    stop();
+}
+
+void ContestClock::release()
+{
+    if (m_holds == 0)
+        return;
+    if (--m_holds == 0)
+        start();
 }

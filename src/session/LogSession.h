@@ -125,6 +125,9 @@ public:
     AutosaveRestore readAutosaveForRestore();
     void markAutosaveRestored();
     void blockAutosave();
+    // After a change of the save folder: the new folder's autosave.json is not
+    // written before the restore has read it.
+    void expectAutosaveRestore() { m_autosave = AutosaveState::NotRestored; }
     // The native log file (configuration and log) at `path`; reported through writeFinished.
     bool writeNativeFile(const QString &path);
     // A time-stamped copy of the configuration and `log` in the autosave folder;

@@ -10,8 +10,7 @@ namespace keyboard {
 
 Action actionFor(int key, Qt::KeyboardModifiers modifiers, const QString &watchedName)
 {
-    // Nothing acts on these yet: the CW keys (F1 to F7, Insert, Escape, "#",
-    // Page Up and Down), the next-item toggles and Delete come with CW keying.
+    // every key but the toggles acts whatever modifiers are held
     if (key >= Qt::Key_F1 && key <= Qt::Key_F7)
         return Action(int(Action::SendCwF1) + (key - Qt::Key_F1));
     switch (key) {
@@ -54,6 +53,12 @@ KeyboardFilter::KeyboardFilter(QWidget *root, QObject *parent)
                              "lineEdit_QSOcomment"}) {
         if (QLineEdit *field = form::widget<QLineEdit>(root, QLatin1String(name)))
             field->installEventFilter(this);
+    }
+    // a dock sees the keys its own widgets pass on (F1 on a CW button, say)
+    for (const char *name : {"dockWidget_map", "dockWidget_clock", "dockWidget_partialcalls", "dockWidget_stats",
+                             "dockWidget_CATCW", "treeWidget"}) {
+        if (QWidget *watched = form::widget<QWidget>(root, QLatin1String(name)))
+            watched->installEventFilter(this);
     }
 }
 

@@ -35,18 +35,19 @@ Action actionFor(int key, Qt::KeyboardModifiers modifiers, const QString &watche
 
 } // namespace keyboard
 
-// Watches the five entry fields: the field with the focus gets a light-blue
-// background, and key presses are looked up in the keyboard map. It never
-// consumes an event, so a "#" typed into the comment is still inserted.
+// Watches the five entry fields, the QSO list and the five docks: the entry
+// field with the focus gets a light-blue background, and key presses are looked
+// up in the keyboard map. It never consumes an event, so a "#" typed into the
+// comment is still inserted. Keys caught by a shortcut never get here.
 class KeyboardFilter : public QObject {
     Q_OBJECT
 public:
-    // Installs itself on the entry fields found below `root` (the window).
+    // Installs itself on the watched objects found below `root` (the window).
     explicit KeyboardFilter(QWidget *root, QObject *parent = nullptr);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
-    // A key of the keyboard map was pressed in one of the fields.
+    // A key of the keyboard map was pressed at a watched object.
     void keyAction(keyboard::Action action);
 };

@@ -16,7 +16,8 @@ foreach(size 256 48 32)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ${QTB_APP_ID}.png)
 endforeach()
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${QTB_DOCDIR}
+# the handbook beside the data: "Hilfe" shows it from the application directory
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quillontrabeck/handbook
         FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 
 # Debian wants the copyright file and a compressed changelog in the doc folder

@@ -126,7 +126,7 @@ const ContestDefinition &Quillontrabeck::contest() const
 void Quillontrabeck::createPanels(const Preferences &prefs)
 {
     m_view = new ViewControl(this, prefs.appFontsize,
-                             prefs.sourceRepositoryUrl + QStringLiteral("/raw/main/Handbuch/Handbuch%20Quillontrabeck.pdf"),
+                             prefs.handbookUrl,
                              prefs.sourceRepositoryUrl);
     // the statistics follow a contest switch before the entry tab wipes its fields
     m_stats = new StatisticsPanel(ui->dockWidget_stats, *m_session, this);

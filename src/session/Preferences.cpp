@@ -78,6 +78,7 @@ Preferences Preferences::read(QSettings &store)
     prefs.winKeyerAutoEnable = readInt(store, prefkeys::WinKeyerAutoEnable, prefs.winKeyerAutoEnable);
 
     prefs.sourceRepositoryUrl = readText(store, prefkeys::SourceRepository, prefs.sourceRepositoryUrl);
+    prefs.handbookUrl = readText(store, prefkeys::HandbookUrl, prefs.handbookUrl);
     prefs.logServerUrl = readText(store, prefkeys::LogServer, prefs.logServerUrl);
     prefs.associationWebUrl = readText(store, prefkeys::AssociationWeb, prefs.associationWebUrl);
     prefs.callListUrl = readText(store, prefkeys::CallListAddress, prefs.callListUrl);

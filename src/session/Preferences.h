@@ -32,6 +32,8 @@ struct Preferences {
     // Where the handbook and the source code live. The default points at a
     // reserved domain, so nothing reaches a stranger until it is set.
     QString sourceRepositoryUrl = QStringLiteral("https://git.example.org/quillontrabeck");
+    // A handbook on the club's server; empty: "Hilfe" shows the copy shipped with the program.
+    QString handbookUrl;
     // The organiser's servers, on reserved domains too. The log server takes the
     // uploads; contest addresses on the standard definition's server move with it.
     QString logServerUrl = QStringLiteral("http://log.example.org");
@@ -63,6 +65,7 @@ inline const QString WinKeyerAutoEnable = QStringLiteral("WinKeyer_AutoEnable");
 inline const QString CwMessages = QStringLiteral("CW_Messages_List");
 inline const QString Colours = QStringLiteral("ColourBandList");
 inline const QString SourceRepository = QStringLiteral("SourceRepositoryURL");
+inline const QString HandbookUrl = QStringLiteral("HandbookURL");
 inline const QString LogServer = QStringLiteral("LogServerURL");
 inline const QString AssociationWeb = QStringLiteral("AssociationWebURL");
 inline const QString CallListAddress = QStringLiteral("CallListURL");

@@ -3,9 +3,12 @@
 #include "base/Logging.h"
 #include "base/Version.h"
 #include "ui/ViewSettings.h"
+#include "ui/dialogs/HandbookDialog.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QEvent>
 #include <QLabel>
@@ -115,7 +118,20 @@ void ViewControl::menu_view_dockallwindows()
 
 void ViewControl::menu_showhelp()
 {
-    QDesktopServices::openUrl(QUrl(m_handbookUrl));
+    // a handbook address set by the club wins; otherwise the copy that came with the program
+    if (!m_handbookUrl.isEmpty()) {
+        QDesktopServices::openUrl(QUrl(m_handbookUrl));
+        return;
+    }
+    const QString shipped = QDir::currentPath() + QStringLiteral("/handbook/Handbuch.md");
+    if (!QFileInfo::exists(shipped)) {
+        QMessageBox::information(m_window, QStringLiteral("Handbuch"),
+                                 QStringLiteral("Das Handbuch wurde nicht gefunden:\n%1").arg(QDir::toNativeSeparators(shipped)));
+        return;
+    }
+    auto *dialog = new HandbookDialog(shipped, m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show(); // beside the window: the operator may log while reading
 }
 
 void ViewControl::menu_aboutbox()

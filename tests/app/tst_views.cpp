@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTextBrowser>
 
 using testsupport::child;
 
@@ -47,6 +48,23 @@ private slots:
             QCOMPARE(action->isChecked(), action->objectName() == checked);
         if (stored == "3")
             QVERIFY(window.styleSheet().isEmpty()); // the form's own, which has none
+    }
+
+    // Without a handbook address "Hilfe" shows the handbook that came with the
+    // program, pictures and all, beside the window.
+    void helpShowsTheShippedHandbook()
+    {
+        QDir(m_appDir->path()).mkpath("handbook");
+        QFile handbook(m_appDir->path() + "/handbook/Handbuch.md");
+        QVERIFY(handbook.open(QIODevice::WriteOnly));
+        handbook.write("# Handbuch\n\nMit **Return** wird geloggt.\n");
+        handbook.close();
+        Quillontrabeck window;
+        child<QAction>(&window, "actionHelp")->trigger();
+        auto *text = window.findChild<QTextBrowser *>("handbookText");
+        QVERIFY(text);
+        QVERIFY(text->toPlainText().contains("Mit Return wird geloggt."));
+        QVERIFY(!text->window()->isModal());
     }
 
     void bigThenNormalKeepsCaptionSize()

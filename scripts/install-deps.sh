@@ -12,4 +12,5 @@ $SUDO apt-get install -y --no-install-recommends \
     nlohmann-json3-dev libspdlog-dev libfmt-dev \
     libxmlrpc-c++8-dev libcurl4-openssl-dev \
     xvfb xauth xdotool imagemagick fonts-dejavu-core \
-    flrig
+    flrig lintian desktop-file-utils appstream dpkg-dev file \
+    clang libclang-rt-14-dev

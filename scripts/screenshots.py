@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Screenshots of the real program at a given screen size and font level.
+"""Screenshots of the real program for the handbook and the README.
 
 Starts the built program (build/quillontrabeck with build/appdir) under its own
 Xvfb with a fresh HOME, a station configuration of a contest running today and a
@@ -7,10 +7,18 @@ log of worked contacts, sizes the window to the whole screen as an operator on a
 small laptop would, and saves a PNG of the screen. Nothing of the user's own
 settings or files is touched.
 
-    scripts/screenshots.py OUTDIR [--size 1366x768] [--levels 5,7] [--contacts 60]
+    scripts/screenshots.py [OUTDIR] [--size 1366x768] [--levels 5,7] [--contacts 60] [--no-details]
 
-Each picture is OUTDIR/window-WxH-LEVELNAME.png. Needs Xvfb, xdotool and
-ImageMagick's import (scripts/install-deps.sh installs them).
+OUTDIR defaults to docs/. Each whole-screen picture is OUTDIR/window-WxH-LEVELNAME.png.
+At 1366x768 and level 5 ("Normal") the run also types a call sign, so that the
+partial-call dock and the call list's name show, and saves the handbook's detail
+pictures cut from the screen: handbook-entry.png (entry tab), handbook-partial.png
+(partial calls), handbook-stats.png (statistics dock, tab "Tabellen"),
+handbook-rates.png (tab "Raten"), handbook-map.png (map dock) and handbook-cw.png
+(CW dock). Every picture is stripped and reduced to a 256-colour palette.
+
+Needs Xvfb, xdotool and ImageMagick's import and convert (scripts/install-deps.sh
+installs them).
 """
 
 import argparse
@@ -27,6 +35,27 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEVEL_NAMES = {"4": "klein", "5": "normal", "6": "gross", "7": "riesig"}
+
+# Detail pictures for the handbook: boxes (x, y, width, height) measured on the
+# whole-screen picture at 1366x768 and level 5, where the window fills the screen
+# without a frame and the docks keep the form's arrangement (map, partial calls,
+# clock and CW keyer along the top, statistics on the right). They hold only for
+# that size and level; after a change of the window form measure them again on
+# docs/window-1366x768-normal.png.
+DETAIL_SIZE = (1366, 768)
+DETAIL_LEVEL = "5"
+CROP_ENTRY = (8, 536, 1028, 202)      # the entry tab "QSO Eingabe" below the QSO list
+CROP_PARTIAL = (250, 18, 372, 168)    # dock "Teilrufzeichen"
+CROP_MAP = (0, 18, 250, 168)          # dock "Karte"
+CROP_CW = (944, 18, 422, 168)         # dock "CW Keyer"
+CROP_STATS = (1046, 192, 320, 576)    # dock "Statistik" down to the screen edge
+# Click points on the same picture: the tab "Raten" of the statistics dock.
+CLICK_RATES_TAB = (1226, 266)
+# For the detail pictures the call of this contact of the prepared log is typed
+# into the call-sign field (after the prefix "OE" the field starts with), so the
+# entry tab shows the name from the call list and the exchange filled in, and the
+# partial-call dock lists the worked station.
+TYPED_CONTACT = "12"
 
 
 def read_lines_cp1252(path):
@@ -68,11 +97,12 @@ def prepare(workdir, contacts):
     }
     with open(os.path.join(appdir, "config.json"), "w", encoding="ascii") as handle:
         json.dump(config, handle, indent=2)
+    log = make_log(appdir, contacts, today)
     with open(os.path.join(appdir, "autosave.json"), "w", encoding="ascii") as handle:
-        json.dump(make_log(appdir, contacts, today), handle, indent=2)
+        json.dump(log, handle, indent=2)
     home = os.path.join(workdir, "home")
     os.makedirs(os.path.join(home, ".config", "Quillontrabeck"))
-    return appdir, home
+    return appdir, home, log
 
 
 def free_display():
@@ -93,9 +123,46 @@ def wait_for_window(env, timeout=15.0):
     raise RuntimeError("the program's window did not show")
 
 
-def shoot(outdir, width, height, level, contacts):
+def optimise(path):
+    """Strip metadata and reduce to a 256-colour palette: the pictures stay sharp and small."""
+    subprocess.run(["convert", path, "-strip", "+dither", "-colors", "256", "PNG8:" + path], check=True)
+
+
+def grab(display, env, target):
+    subprocess.run(["import", "-display", ":%d" % display, "-window", "root", target], env=env, check=True)
+
+
+def crop(source, box, target):
+    x, y, w, h = box
+    subprocess.run(["convert", source, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", target], check=True)
+    optimise(target)
+    print(target)
+
+
+def shoot_details(outdir, display, env, window, workdir, log):
+    """Type a worked call, then cut the detail pictures; click "Raten" for the rate picture."""
+    record = log.get(TYPED_CONTACT) or next(iter(log.values()))
+    call = record[2][2:] if record[2].startswith("OE") else record[2]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=False)
+    subprocess.run(["xdotool", "type", "--delay", "120", call], env=env, check=True)
+    time.sleep(1.5)
+    screen = os.path.join(workdir, "typed.png")
+    grab(display, env, screen)
+    crop(screen, CROP_ENTRY, os.path.join(outdir, "handbook-entry.png"))
+    crop(screen, CROP_PARTIAL, os.path.join(outdir, "handbook-partial.png"))
+    crop(screen, CROP_MAP, os.path.join(outdir, "handbook-map.png"))
+    crop(screen, CROP_CW, os.path.join(outdir, "handbook-cw.png"))
+    crop(screen, CROP_STATS, os.path.join(outdir, "handbook-stats.png"))
+    x, y = CLICK_RATES_TAB
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=env, check=True)
+    time.sleep(1.5)
+    grab(display, env, screen)
+    crop(screen, CROP_STATS, os.path.join(outdir, "handbook-rates.png"))
+
+
+def shoot(outdir, width, height, level, contacts, details):
     with tempfile.TemporaryDirectory(prefix="qtb-shot-") as workdir:
-        appdir, home = prepare(workdir, contacts)
+        appdir, home, log = prepare(workdir, contacts)
         with open(os.path.join(home, ".config", "Quillontrabeck", "Quillontrabeck.conf"), "w") as handle:
             handle.write("[General]\nappFontsize=%s\n" % level)
         display = free_display()
@@ -118,8 +185,11 @@ def shoot(outdir, width, height, level, contacts):
             subprocess.run(["xdotool", "windowsize", window, str(width), str(height)], env=env, check=True)
             time.sleep(3.0)  # the restore runs one second after start, the map renders after it
             target = os.path.join(outdir, "window-%dx%d-%s.png" % (width, height, LEVEL_NAMES.get(level, level)))
-            subprocess.run(["import", "-display", ":%d" % display, "-window", "root", target], env=env, check=True)
+            grab(display, env, target)
+            optimise(target)
             print(target)
+            if details and (width, height) == DETAIL_SIZE and level == DETAIL_LEVEL:
+                shoot_details(outdir, display, env, window, workdir, log)
         finally:
             if program:
                 program.send_signal(signal.SIGKILL)
@@ -130,15 +200,16 @@ def shoot(outdir, width, height, level, contacts):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("outdir")
+    parser.add_argument("outdir", nargs="?", default=os.path.join(ROOT, "docs"))
     parser.add_argument("--size", default="1366x768")
     parser.add_argument("--levels", default="5,7", help="font levels: 4 klein, 5 normal, 6 gross, 7 riesig")
     parser.add_argument("--contacts", type=int, default=60)
+    parser.add_argument("--no-details", action="store_true", help="only the whole-screen pictures")
     args = parser.parse_args()
     width, height = (int(value) for value in args.size.lower().split("x"))
     os.makedirs(args.outdir, exist_ok=True)
     for level in args.levels.split(","):
-        shoot(args.outdir, width, height, level.strip(), args.contacts)
+        shoot(args.outdir, width, height, level.strip(), args.contacts, not args.no_details)
     return 0
 
 

@@ -57,7 +57,7 @@ QString labelStyleSheet(int points)
 QString shortcutListText()
 {
     const QStringList lines{
-        "Strg + W: Löschen der aktuellen QSO Eingabe (Wipe)",
+        "Alt + W: Löschen der aktuellen QSO Eingabe (Wipe)",
         "Strg + S: Speichern",
         "Leertaste: Zwischen Rufzeichen und Bezirk/Exchange wechseln",
         "Enter: QSO Loggen",

@@ -155,7 +155,7 @@ private slots:
         const QStringList lines = view::shortcutListText().split('\n');
         QCOMPARE(lines.size(), 15);
         QCOMPARE(lines.at(0), QString("Folgende Kürzel können genutzt werden: "));
-        QCOMPARE(lines.at(1), QString(17, ' ') + "Strg + W: Löschen der aktuellen QSO Eingabe (Wipe) ");
+        QCOMPARE(lines.at(1), QString(17, ' ') + "Alt + W: Löschen der aktuellen QSO Eingabe (Wipe) ");
         QCOMPARE(lines.at(2), QString(17, ' ') + "Strg + S: Speichern ");
         QCOMPARE(lines.last(), QString(17, ' ') + "Einfügen:  Wie Enter jedoch wird eine definiertes CW Makro geschickt");
     }

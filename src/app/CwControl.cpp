@@ -1,7 +1,6 @@
 #include "app/CwControl.h"
 
 #include "base/Logging.h"
-#include "log/QsoLog.h"
 #include "rig/CwKeying.h"
 #include "rig/CwMessages.h"
 #include "rig/WinkeyerConnection.h"
@@ -9,7 +8,6 @@
 #include "session/LogSession.h"
 #include "session/Preferences.h"
 #include "ui/CwPanel.h"
-#include "ui/EditPanel.h"
 #include "ui/EntryPanel.h"
 #include "ui/KeyboardFilter.h"
 #include "ui/dialogs/CW_Keyer_Config.h"
@@ -21,7 +19,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <algorithm>
 
 namespace {
 const QString WinKeyerType = QStringLiteral("WinKeyer");
@@ -157,42 +154,9 @@ void CwControl::handleKey(keyboard::Action action)
     case Action::SwitchRunSnp:
         m_panel->UI_Helper_CW_Switch_Run_SnP();
         break;
-    case Action::NextOperator:
-        UI_Helper_Toggle_next_Operator();
-        break;
-    case Action::NextBand:
-        UI_Helper_Toggle_next_Band();
-        break;
-    case Action::NextMode:
-        UI_Helper_Toggle_next_Mode();
-        break;
-    case Action::DeleteContact:
-        deleteFirstSelectedContact();
-        break;
-    case Action::None:
+    default: // the entry tab and the QSO list take the other keys (wired by the window)
         break;
     }
-}
-
-void CwControl::selectNextItem(QComboBox *selector)
-{
-    // the selector's own change signal runs the band or mode change, as with the mouse
-    if (selector->count() < 2)
-        return;
-    selector->setCurrentIndex((selector->currentIndex() + 1) % selector->count());
-}
-
-void CwControl::UI_Helper_Toggle_next_Operator() { selectNextItem(m_parts.ui.comboBox_operator); }
-void CwControl::UI_Helper_Toggle_next_Band() { selectNextItem(m_parts.ui.comboBox_QSOband); }
-void CwControl::UI_Helper_Toggle_next_Mode() { selectNextItem(m_parts.ui.comboBox_QSOmode); }
-
-void CwControl::deleteFirstSelectedContact()
-{
-    QModelIndexList rows = m_parts.ui.treeWidget->selectionModel()->selectedRows(qso::Id);
-    if (rows.isEmpty())
-        return;
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    m_parts.edit.QSO_Del_Item(rows.first().data().toString());
 }
 
 // --- dialogs

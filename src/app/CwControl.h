@@ -61,17 +61,11 @@ public:
     void UI_Helper_InerstKeyPressed();
     void UI_Helper_CWWPM_changed(int wpm);
 
-    void UI_Helper_Toggle_next_Operator();
-    void UI_Helper_Toggle_next_Band();
-    void UI_Helper_Toggle_next_Mode();
-
     // Where the keyer configuration dialog finds the serial ports (tests give their own).
     void setPortScanner(std::function<QStringList()> scan) { m_scanPorts = std::move(scan); }
 
 private:
     void handleKey(keyboard::Action action);
-    void deleteFirstSelectedContact();
-    static void selectNextItem(QComboBox *selector);
     cw::MessageValues placeholderValues() const;
     void winkeyerConnect();
     void winkeyerDisconnect();

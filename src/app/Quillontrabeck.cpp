@@ -5,6 +5,7 @@
 #include "app/SubmissionControl.h"
 #include "app/WindowParts.h"
 #include "base/Logging.h"
+#include "log/QsoLog.h"
 #include "session/ContestClock.h"
 #include "session/JobPool.h"
 #include "session/LogSession.h"
@@ -22,6 +23,7 @@
 #include "ui_window.h"
 
 #include <QAbstractButton>
+#include <QItemSelectionModel>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
@@ -34,6 +36,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
+
+#include <algorithm>
 
 Quillontrabeck::Quillontrabeck(QWidget *parent)
     : QMainWindow(parent)
@@ -180,6 +184,7 @@ void Quillontrabeck::connectPanels()
         UI_Update_Statstable();
     });
 
+    connect(m_keys, &KeyboardFilter::keyAction, this, &Quillontrabeck::followKey);
     connect(m_list, &QsoListPanel::editRequested, m_edit, &EditPanel::QSO_Edit_Item);
     connect(m_list, &QsoListPanel::deleteRequested, m_edit, &EditPanel::QSO_Del_Item);
     connect(m_edit, &EditPanel::editingChanged, this, &Quillontrabeck::setEditTabShown);
@@ -199,6 +204,33 @@ void Quillontrabeck::connectPanels()
         m_entry->fitToFont();
     });
     connect(m_view, &ViewControl::mapShown, m_map, [this] { m_map->UI_updatemap_dock(); });
+}
+
+void Quillontrabeck::followKey(keyboard::Action action)
+{
+    // the CW keys go to the CW control; these belong to the entry tab and the list
+    switch (action) {
+    case keyboard::Action::NextOperator:
+        m_entry->UI_Helper_Toggle_next_Operator();
+        break;
+    case keyboard::Action::NextBand:
+        m_entry->UI_Helper_Toggle_next_Band();
+        break;
+    case keyboard::Action::NextMode:
+        m_entry->UI_Helper_Toggle_next_Mode();
+        break;
+    case keyboard::Action::DeleteContact: {
+        // the topmost selected contact, as the context menu's deletion takes it
+        QModelIndexList rows = ui->treeWidget->selectionModel()->selectedRows(qso::Id);
+        if (rows.isEmpty())
+            break;
+        std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+        m_edit->QSO_Del_Item(rows.first().data().toString());
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void Quillontrabeck::connectActions()

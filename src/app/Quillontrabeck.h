@@ -32,6 +32,9 @@ struct Preferences;
 namespace Ui {
 class MainWindow;
 }
+namespace keyboard {
+enum class Action;
+}
 
 // The program's window and composition root. It builds the session (the log,
 // the station configuration, the contest and every derived result), the contest
@@ -114,6 +117,9 @@ private:
     void createControls();
     void connectPanels();
     void connectActions();
+    // The keys of the keyboard map that are not CW: next operator, band or mode,
+    // and Delete in the QSO list.
+    void followKey(keyboard::Action action);
     void writeWindowTitle();
     // Shows the edit tab while a contact is edited, otherwise only the entry tab.
     void setEditTabShown(bool shown);

@@ -188,6 +188,19 @@ void EntryPanel::UI_Helper_CurrentModeChanged()
     emit modeChanged(m_mode->currentText());
 }
 
+namespace {
+void selectNextItem(QComboBox *selector)
+{
+    if (selector->count() < 2)
+        return;
+    selector->setCurrentIndex((selector->currentIndex() + 1) % selector->count());
+}
+} // namespace
+
+void EntryPanel::UI_Helper_Toggle_next_Operator() { selectNextItem(m_operator); }
+void EntryPanel::UI_Helper_Toggle_next_Band() { selectNextItem(m_band); }
+void EntryPanel::UI_Helper_Toggle_next_Mode() { selectNextItem(m_mode); }
+
 void EntryPanel::fitToFont()
 {
     constexpr int DesignWidth = 140; // the narrow entry columns of the form

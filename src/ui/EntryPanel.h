@@ -52,6 +52,11 @@ public:
     bool manualTime() const { return m_manual; }
     // The time field follows the clock unless the time is entered by hand.
     void showTime(const QDateTime &nowUtc);
+    // Ctrl+O, Ctrl+B, Ctrl+M: the next operator, band or mode, wrapping round;
+    // the selector's own change signal runs what a mouse choice would.
+    void UI_Helper_Toggle_next_Operator();
+    void UI_Helper_Toggle_next_Band();
+    void UI_Helper_Toggle_next_Mode();
     // After a font level change: the buttons and report columns, narrow by
     // design, widen where their texts would be cut at a big font.
     void fitToFont();

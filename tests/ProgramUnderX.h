@@ -4,6 +4,7 @@
 // operator drives it: nothing inside the program is called. Every step reports
 // failure as a text (empty on success), so a test can stop with the reason.
 
+#include "TestProcesses.h"
 #include "files/NativeLogFile.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QtTest>
 
 #include <csignal>
-#include <sys/prctl.h>
 #include <sys/types.h>
 
 // Stops the test with the step's failure text.
@@ -82,13 +82,7 @@ public:
     ~ProgramUnderX()
     {
         stopProgram();
-        if (m_xserver.state() != QProcess::NotRunning) {
-            ::kill(pid_t(m_xserver.processId()), SIGTERM);
-            if (!m_xserver.waitForFinished(3000)) {
-                ::kill(pid_t(m_xserver.processId()), SIGKILL);
-                m_xserver.waitForFinished(3000);
-            }
-        }
+        testprocess::stop(m_xserver);
     }
     ProgramUnderX(const ProgramUnderX &) = delete;
     ProgramUnderX &operator=(const ProgramUnderX &) = delete;
@@ -117,22 +111,10 @@ public:
     // Xvfb picks a free display itself and writes its number once it accepts clients.
     QString startXServer()
     {
-        m_xserver.setStandardErrorFile(QProcess::nullDevice());
-        dieWithTest(m_xserver);
-        m_xserver.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                 QStringLiteral("-screen"), QStringLiteral("0"),
-                                                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                 QStringLiteral("tcp")});
-        if (!m_xserver.waitForStarted(5000))
-            return stepError(QStringLiteral("Xvfb does not start"));
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_xserver.canReadLine() && clock.elapsed() < 10000 && m_xserver.state() == QProcess::Running)
-            m_xserver.waitForReadyRead(100);
-        const QByteArray number = m_xserver.readLine().trimmed();
-        if (number.isEmpty())
-            return stepError(QStringLiteral("Xvfb names no display"));
-        m_display = QStringLiteral(":") + QString::fromLatin1(number);
+        const QString failure = testprocess::startXvfb(
+            m_xserver, &m_display, {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+        if (!failure.isEmpty())
+            return stepError(failure);
         if (!xdotool({QStringLiteral("getmouselocation")}))
             return stepError(QStringLiteral("Xvfb does not answer"), m_display);
         return QString();
@@ -143,7 +125,7 @@ public:
     QString start(const QString &appDir)
     {
         m_program.setProcessEnvironment(environment());
-        dieWithTest(m_program);
+        testprocess::dieWithTest(m_program);
         m_program.setWorkingDirectory(appDir);
         m_program.setStandardOutputFile(outputPath(), QIODevice::Append);
         m_program.setStandardErrorFile(outputPath(), QIODevice::Append);
@@ -230,6 +212,17 @@ public:
         return stepError(QStringLiteral("no window appears"), title);
     }
 
+    // Presses keys by their xdotool names one after the other (menu navigation).
+    QString pressKeys(const QStringList &names)
+    {
+        for (const QString &name : names) {
+            if (!xdotool({QStringLiteral("key"), name}))
+                return stepError(QStringLiteral("xdotool could not press"), name);
+            QThread::msleep(200);
+        }
+        return QString();
+    }
+
     // Answers the message box titled `title` with Return and waits until it is gone.
     QString dismiss(const QString &title)
     {
@@ -296,13 +289,6 @@ private:
 
     QString configHome() const { return m_session.filePath(QStringLiteral("config")); }
     QString outputPath() const { return m_session.filePath(QStringLiteral("program.out")); }
-
-    // Children die with the test, even when the test itself is killed (a
-    // timeout), so no X server or program outlives a run.
-    static void dieWithTest(QProcess &process)
-    {
-        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    }
 
     // Waits up to `ms` for the program to end; QProcess only notices the end while waiting.
     bool ended(int ms)

@@ -9,9 +9,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
-
-#include <unistd.h>
 
 #include <memory>
 
@@ -24,43 +21,6 @@ const QString Station = QStringLiteral("^Quillontrabeck - Einstellungen");
 const QString NewContest = QStringLiteral("^Quillontrabeck - Starte neue Übung");
 const QString CloseBox = QStringLiteral("^Quillontrabeck wirklich beenden");
 
-// The display of the X server this test started: the X socket held by an
-// Xvfb process that is a child of this test.
-QString ownDisplay()
-{
-    QSet<QByteArray> sockets;
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ..."
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).trimmed().split(' ');
-        if (!line.contains("(Xvfb)") || fields.value(1).toLongLong() != qint64(::getpid()))
-            continue;
-        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-            char buffer[128] = {};
-            const QByteArray path = QFile::encodeName(fds.filePath(fd));
-            const ssize_t n = ::readlink(path.constData(), buffer, sizeof buffer - 1);
-            const QByteArray target(buffer, n > 0 ? int(n) : 0);
-            if (target.startsWith("socket:["))
-                sockets.insert(target.mid(8, target.size() - 9));
-        }
-    }
-    QFile unixSockets(QStringLiteral("/proc/net/unix"));
-    if (!unixSockets.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray &line : unixSockets.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        const QByteArray path = fields.value(7);
-        const int at = path.indexOf(".X11-unix/X");
-        if (at >= 0 && sockets.contains(fields.value(6)))
-            return QStringLiteral(":") + QString::fromLatin1(path.mid(at + 11));
-    }
-    return QString();
-}
-
 } // namespace
 
 class TestFirstStart : public QObject {
@@ -68,24 +28,6 @@ class TestFirstStart : public QObject {
 
     std::unique_ptr<programx::ProgramUnderX> m_x;
     std::unique_ptr<testsupport::AppDir> m_appDir; // removed only after the program is gone
-    QString m_display;
-
-    // Keys the helper has no word for (menu navigation).
-    QString keys(const QStringList &names)
-    {
-        for (const QString &name : names) {
-            QProcess tool;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("DISPLAY"), m_display);
-            tool.setProcessEnvironment(env);
-            tool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), name});
-            if (!tool.waitForFinished(5000) || tool.exitCode() != 0)
-                return programx::stepError(QStringLiteral("xdotool could not press"), name);
-            QThread::msleep(200);
-        }
-        return QString();
-    }
-
     QString answer(const QString &title)
     {
         const QString failure = m_x->waitForWindow(title);
@@ -100,8 +42,6 @@ private slots:
         QVERIFY2(QFile::exists(programx::ProgramUnderX::programPath()), "build the program first");
         m_x = std::make_unique<programx::ProgramUnderX>();
         STEP(m_x->startXServer());
-        m_display = ownDisplay();
-        QVERIFY2(!m_display.isEmpty(), "the test's X server has no socket");
     }
 
     void firstStartEndsInALogThatComesBack()
@@ -137,7 +77,7 @@ private slots:
         STEP(programx::waitForAutosave(autosave, 2));
 
         // "Menü" > "Einstellungen speichern und beenden", then "Beenden"
-        STEP(keys({QStringLiteral("alt"), QStringLiteral("Down"), QStringLiteral("Up"), QStringLiteral("Return")}));
+        STEP(m_x->pressKeys({QStringLiteral("alt"), QStringLiteral("Down"), QStringLiteral("Up"), QStringLiteral("Return")}));
         STEP(answer(CloseBox));
         QVERIFY2(!m_x->keepRunning(5000).isEmpty(), "the program does not end after \"Beenden\"");
 

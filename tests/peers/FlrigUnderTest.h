@@ -7,6 +7,7 @@
 #include "rig/FlrigRules.h"
 #include "rig/HttpPost.h"
 #include "rig/XmlRpcCodec.h"
+#include "TestProcesses.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,7 +19,6 @@
 
 #include <csignal>
 #include <optional>
-#include <sys/prctl.h>
 #include <sys/types.h>
 
 class FlrigUnderTest {
@@ -27,7 +27,7 @@ public:
     ~FlrigUnderTest()
     {
         stop();
-        end(m_xserver);
+        testprocess::stop(m_xserver);
     }
     FlrigUnderTest(const FlrigUnderTest &) = delete;
     FlrigUnderTest &operator=(const FlrigUnderTest &) = delete;
@@ -45,7 +45,7 @@ public:
     QString start()
     {
         if (m_xserver.state() == QProcess::NotRunning) {
-            const QString failure = startXServer();
+            const QString failure = testprocess::startXvfb(m_xserver, &m_display);
             if (!failure.isEmpty())
                 return failure;
         }
@@ -57,7 +57,7 @@ public:
         m_flrig.setProcessEnvironment(env);
         m_flrig.setStandardOutputFile(QProcess::nullDevice());
         m_flrig.setStandardErrorFile(QProcess::nullDevice());
-        dieWithTest(m_flrig);
+        testprocess::dieWithTest(m_flrig);
         m_flrig.start(QStringLiteral("flrig"),
                       {QStringLiteral("--test"), QStringLiteral("--config-dir"), m_config.path() + QLatin1Char('/')});
         if (!m_flrig.waitForStarted(5000))
@@ -72,7 +72,7 @@ public:
         return QStringLiteral("flrig does not answer on port %1").arg(m_port);
     }
 
-    void stop() { end(m_flrig); }
+    void stop() { testprocess::stop(m_flrig); }
     void freeze() { ::kill(pid_t(m_flrig.processId()), SIGSTOP); }
     void thaw() { ::kill(pid_t(m_flrig.processId()), SIGCONT); }
 
@@ -94,48 +94,11 @@ public:
     bool tune(double hertz) const { return call(QStringLiteral("rig.set_vfo"), {hertz}).has_value(); }
 
 private:
-    static void dieWithTest(QProcess &process)
-    {
-        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    }
-
-    static void end(QProcess &process)
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        const pid_t pid = pid_t(process.processId());
-        ::kill(pid, SIGCONT); // a frozen flrig cannot take SIGTERM
-        ::kill(pid, SIGTERM);
-        if (!process.waitForFinished(3000)) {
-            ::kill(pid, SIGKILL);
-            process.waitForFinished(3000);
-        }
-    }
-
     static int freePort()
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost);
         return probe.serverPort();
-    }
-
-    QString startXServer()
-    {
-        m_xserver.setStandardErrorFile(QProcess::nullDevice());
-        dieWithTest(m_xserver);
-        m_xserver.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_xserver.waitForStarted(5000))
-            return QStringLiteral("Xvfb does not start");
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_xserver.canReadLine() && clock.elapsed() < 10000 && m_xserver.state() == QProcess::Running)
-            m_xserver.waitForReadyRead(100);
-        const QByteArray number = m_xserver.readLine().trimmed();
-        if (number.isEmpty())
-            return QStringLiteral("Xvfb names no display");
-        m_display = QStringLiteral(":") + QString::fromLatin1(number);
-        return QString();
     }
 
     // flrig reads FLTK preference files: the header, a version line, then keys.

@@ -6,6 +6,8 @@
 // version byte, text is echoed, and every byte received is recorded. Status and
 // speed-knob bytes go out when the test asks for them.
 
+#include "session/Preferences.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
@@ -43,6 +45,16 @@ public:
     bool isValid() const { return !m_path.isEmpty(); }
     // The device the program opens.
     QString path() const { return m_path; }
+
+    // Stores this keyer as the program's WinKeyer, connected at start.
+    void storeAsWinKeyer(QSettings &store) const
+    {
+        store.setValue(prefkeys::CwKeyer, QStringLiteral("WinKeyer"));
+        store.setValue(prefkeys::WinKeyerSettings, QStringList{m_path, QStringLiteral("1200"), QStringLiteral("EIGHTBITS"),
+                                                               QStringLiteral("STOPBITS_TWO"), QStringLiteral("PARITY_NONE"),
+                                                               QStringLiteral("None")});
+        store.setValue(prefkeys::WinKeyerAutoEnable, 1);
+    }
 
     QByteArray received() const
     {

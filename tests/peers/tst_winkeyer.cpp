@@ -68,10 +68,7 @@ private slots:
         QVERIFY(m_keyer->isValid());
         {
             QSettings store("Quillontrabeck", "Quillontrabeck");
-            store.setValue(prefkeys::CwKeyer, "WinKeyer");
-            store.setValue(prefkeys::WinKeyerSettings,
-                           QStringList{m_keyer->path(), "1200", "EIGHTBITS", "STOPBITS_TWO", "PARITY_NONE", "None"});
-            store.setValue(prefkeys::WinKeyerAutoEnable, 1);
+            m_keyer->storeAsWinKeyer(store);
         }
         auto holder = std::make_unique<QSerialPort>(m_keyer->path());
         QVERIFY2(holder->open(QIODevice::ReadWrite), qPrintable(holder->errorString()));

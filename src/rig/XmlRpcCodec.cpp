@@ -1,5 +1,6 @@
 #include "rig/XmlRpcCodec.h"
 
+#include <QRegularExpression>
 #include <QVariantMap>
 
 #include <xmlrpc-c/base.hpp>
@@ -16,6 +17,29 @@ namespace {
 struct UnusableType : std::exception {
     const char *what() const noexcept override { return "reply holds a value of an unusable type"; }
 };
+
+// xmlrpc-c (1.59) crashes on an <i8> whose text is not a number in range ("1y",
+// "-", twenty digits) instead of failing, so such a body never reaches it. Text
+// the XML parser would decode first (entities, CDATA) counts as unreadable too.
+bool hasUnreadableI8(const QByteArray &body)
+{
+    static const QRegularExpression openTag(QStringLiteral("<(?:ex:)?i8(?:\\s[^>]*)?>"));
+    static const QRegularExpression content(
+        QStringLiteral("\\G\\s*([+-]?[0-9]{1,19})\\s*</(?:ex:)?i8\\s*>"));
+    const QString text = QString::fromUtf8(body);
+    for (auto tags = openTag.globalMatch(text); tags.hasNext();) {
+        const QRegularExpressionMatch tag = tags.next();
+        if (tag.captured().endsWith(QLatin1String("/>")))
+            continue; // <i8/> holds no text
+        const QRegularExpressionMatch number = content.match(text, tag.capturedEnd());
+        bool inRange = false;
+        if (number.hasMatch())
+            number.captured(1).toLongLong(&inRange);
+        if (!inRange)
+            return true;
+    }
+    return false;
+}
 
 xmlrpc_c::value toXmlRpc(const QVariant &param)
 {
@@ -85,6 +109,10 @@ Reply decodeResponse(const QByteArray &body)
     Reply reply;
     if (body.trimmed().isEmpty()) {
         reply.error = QStringLiteral("empty reply");
+        return reply;
+    }
+    if (hasUnreadableI8(body)) {
+        reply.error = QStringLiteral("reply holds an unreadable i8 value");
         return reply;
     }
     // xmlrpc-c reports everything it cannot read by throwing

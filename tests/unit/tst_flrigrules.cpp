@@ -304,6 +304,15 @@ private slots:
                                   << false << QVariant();
         QTest::newRow("date is no usable type")
             << response("<dateTime.iso8601>20230501T07:15:00</dateTime.iso8601>") << false << QVariant();
+        // xmlrpc-c itself crashes on these instead of failing
+        QTest::newRow("i8") << response("<i8>-9223372036854775808</i8>") << true
+                            << QVariant(qint64(-9223372036854775807LL - 1));
+        QTest::newRow("i8 not a number") << response("<i8>7y</i8>") << false << QVariant();
+        QTest::newRow("i8 sign alone") << response("<i8>-</i8>") << false << QVariant();
+        QTest::newRow("i8 out of range") << response("<i8>9223372036854775808</i8>") << false << QVariant();
+        QTest::newRow("ex:i8 nested in a struct")
+            << response("<struct><member><name>f</name><value><ex:i8>1e6</ex:i8></value></member></struct>")
+            << false << QVariant();
     }
     void decodeResponse()
     {

@@ -300,16 +300,19 @@ private slots:
         QCOMPARE(m_f->jobs.running(), 0);
         QVERIFY(!panel.renderingStarted());
 
+        // a rendering takes seconds in a sanitizer build on a loaded machine
         panel.UI_updatemap_dock();
-        QTRY_VERIFY(!map->pixmap().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!map->pixmap().isNull(), 20000);
         const int before = pixelsOf(map->pixmap().toImage(), QColor(kColours[0]));
 
-        // once started, a resize renders again, here with AM worked on 80
+        // once started, a resize to another size renders again, here with AM worked on 80
         m_f->session.addContact(contact("0", "OE3QAA", "AM", "80"));
-        QTRY_COMPARE(m_f->jobs.running(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_f->jobs.running(), 0, 20000);
         map->clear();
-        QApplication::sendEvent(dock, &resize);
-        QTRY_VERIFY(!map->pixmap().isNull());
+        dock->resize(600, 480);
+        QResizeEvent larger(dock->size(), QSize(500, 400));
+        QApplication::sendEvent(dock, &larger);
+        QTRY_VERIFY_WITH_TIMEOUT(!map->pixmap().isNull(), 20000);
         QVERIFY2(pixelsOf(map->pixmap().toImage(), QColor(kColours[0])) > before, "AM is not in colour 1");
     }
 
@@ -351,8 +354,8 @@ private slots:
             QMetaObject::invokeMethod(dialog, "accept");
         });
         emit m_f->form.label_map->customContextMenuRequested(QPoint(5, 5));
-        QTRY_VERIFY(QFile::exists(chosen + ".svg"));
-        QTRY_COMPARE(m_f->jobs.running(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(chosen + ".svg"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_f->jobs.running(), 0, 20000);
     }
 
     void clockShowsTimeAndContest()

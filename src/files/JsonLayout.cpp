@@ -1,5 +1,6 @@
 #include "files/JsonLayout.h"
 
+#include <QHash>
 #include <QMetaType>
 
 #include <algorithm>
@@ -549,49 +550,64 @@ QByteArray toText(const ordered_json &value)
     return out;
 }
 
+namespace {
+
+// Room for one member "id": [twelve texts] of the log at `level` + 1, without separator.
+qsizetype maxMemberBytes(const QString &id, const QsoRecord &record, int level, qsizetype nlSize)
+{
+    qsizetype room = maxStringBytes(id) + 2 * (qsizetype(level + 1) * 2 + nlSize) + 8;
+    for (const QString &field : record)
+        room += maxStringBytes(field) + qsizetype(level + 2) * 2 + nlSize + 1;
+    return room;
+}
+
+// One member of the log object, its indent included, without a separator.
+char *writeMember(char *p, const QString &id, const QsoRecord &record, int level, const QByteArray &nl)
+{
+    p = writeIndent(p, level + 1);
+    p = writeString(p, id);
+    *p++ = ':';
+    *p++ = ' ';
+    if (record.isEmpty()) {
+        *p++ = '[';
+        *p++ = ']';
+        return p;
+    }
+    *p++ = '[';
+    p = writeBytes(p, nl);
+    for (qsizetype f = 0; f < record.size(); ++f) {
+        p = writeIndent(p, level + 2);
+        p = writeString(p, record.at(f));
+        if (f + 1 < record.size())
+            *p++ = ',';
+        p = writeBytes(p, nl);
+    }
+    p = writeIndent(p, level + 1);
+    *p++ = ']';
+    return p;
+}
+
+} // namespace
+
 QByteArray logText(const QsoLog &log, int level)
 {
     if (log.isEmpty())
         return QByteArrayLiteral("{}");
     const QByteArray nl = lineBreak();
-    const QVector<QsoRecord> records = log.records();
+    const QVector<QsoRecord> &records = log.records();
     const QVector<QString> &ids = log.ids();
 
-    // room for the worst case first, then one pass with a plain pointer:
-    // autosave rewrites the whole log after every contact
+    // room for the worst case first, then one pass with a plain pointer
     qsizetype room = 4 + 2 * nl.size() + qsizetype(level) * 2;
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        room += maxStringBytes(ids.at(i)) + 2 * (qsizetype(level + 1) * 2 + nl.size()) + 8;
-        for (const QString &field : records.at(i))
-            room += maxStringBytes(field) + qsizetype(level + 2) * 2 + nl.size() + 1;
-    }
+    for (qsizetype i = 0; i < records.size(); ++i)
+        room += maxMemberBytes(ids.at(i), records.at(i), level, nl.size()) + 1 + nl.size();
     QByteArray out;
     out.resize(room);
     char *p = out.data();
     *p++ = '{';
     p = writeBytes(p, nl);
     for (qsizetype i = 0; i < records.size(); ++i) {
-        p = writeIndent(p, level + 1);
-        p = writeString(p, ids.at(i));
-        *p++ = ':';
-        *p++ = ' ';
-        const QsoRecord &record = records.at(i);
-        if (record.isEmpty()) {
-            *p++ = '[';
-            *p++ = ']';
-        } else {
-            *p++ = '[';
-            p = writeBytes(p, nl);
-            for (qsizetype f = 0; f < record.size(); ++f) {
-                p = writeIndent(p, level + 2);
-                p = writeString(p, record.at(f));
-                if (f + 1 < record.size())
-                    *p++ = ',';
-                p = writeBytes(p, nl);
-            }
-            p = writeIndent(p, level + 1);
-            *p++ = ']';
-        }
+        p = writeMember(p, ids.at(i), records.at(i), level, nl);
         if (i + 1 < records.size())
             *p++ = ',';
         p = writeBytes(p, nl);
@@ -600,6 +616,127 @@ QByteArray logText(const QsoLog &log, int level)
     *p++ = '}';
     finish(out, p);
     return out;
+}
+
+LogText::LogText(int level)
+    : m_level(level)
+    , m_text(QByteArrayLiteral("{}"))
+{
+}
+
+qsizetype LogText::closingSize() const
+{
+    return lineBreak().size() + qsizetype(m_level) * 2 + 1;
+}
+
+const QByteArray &LogText::text(const QsoLog &log)
+{
+    const bool onlyAppended = m_stamp != 0 && log.stamp() == m_stamp && log.size() >= m_ids.size();
+    if (onlyAppended)
+        appendFrom(log, m_ids.size());
+    else
+        rebuild(log);
+    m_stamp = log.stamp();
+    return m_text;
+}
+
+void LogText::appendFrom(const QsoLog &log, qsizetype first)
+{
+    const qsizetype count = log.size();
+    if (first == count)
+        return;
+    const QByteArray nl = lineBreak();
+    const QVector<QsoRecord> &records = log.records();
+    const QVector<QString> &ids = log.ids();
+    qsizetype room = closingSize() + 2;
+    for (qsizetype i = first; i < count; ++i)
+        room += maxMemberBytes(ids.at(i), records.at(i), m_level, nl.size()) + 1 + nl.size();
+
+    // the closing bracket goes and comes back after the new members: the text
+    // before it stays where it is, so a contact costs its own bytes only
+    qsizetype used = first == 0 ? 1 : m_text.size() - closingSize();
+    if (m_text.capacity() < used + room)
+        m_text.reserve(std::max(m_text.capacity() * 2, used + room));
+    m_text.resize(used + room);
+    char *begin = m_text.data();
+    char *p = begin + used;
+    for (qsizetype i = first; i < count; ++i) {
+        if (i > 0)
+            *p++ = ',';
+        p = writeBytes(p, nl);
+        m_starts.append(p - begin);
+        p = writeMember(p, ids.at(i), records.at(i), m_level, nl);
+        m_ids.append(ids.at(i));
+        m_records.append(records.at(i));
+    }
+    p = writeBytes(p, nl);
+    p = writeIndent(p, m_level);
+    *p++ = '}';
+    finish(m_text, p);
+}
+
+void LogText::rebuild(const QsoLog &log)
+{
+    // members whose record is unchanged are copied as they are; only edited or
+    // new records are escaped again
+    QHash<QString, qsizetype> known;
+    known.reserve(m_ids.size());
+    for (qsizetype i = 0; i < m_ids.size(); ++i)
+        known.insert(m_ids.at(i), i);
+
+    const QByteArray nl = lineBreak();
+    const QVector<QsoRecord> &records = log.records();
+    const QVector<QString> &ids = log.ids();
+    QByteArray text;
+    QVector<qsizetype> starts;
+    starts.reserve(ids.size());
+    if (ids.isEmpty()) {
+        text = QByteArrayLiteral("{}");
+    } else {
+        qsizetype room = 4 + 2 * nl.size() + qsizetype(m_level) * 2;
+        QVector<qsizetype> reused(ids.size(), -1);
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const auto old = known.constFind(ids.at(i));
+            if (old != known.constEnd() && m_records.at(*old) == records.at(i)) {
+                reused[i] = *old;
+                room += memberSize(*old) + 1 + nl.size();
+            } else {
+                room += maxMemberBytes(ids.at(i), records.at(i), m_level, nl.size()) + 1 + nl.size();
+            }
+        }
+        text.resize(room);
+        char *begin = text.data();
+        char *p = begin;
+        *p++ = '{';
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            if (i > 0)
+                *p++ = ',';
+            p = writeBytes(p, nl);
+            starts.append(p - begin);
+            if (reused.at(i) >= 0) {
+                const qsizetype size = memberSize(reused.at(i));
+                std::memcpy(p, m_text.constData() + m_starts.at(reused.at(i)), std::size_t(size));
+                p += size;
+            } else {
+                p = writeMember(p, ids.at(i), records.at(i), m_level, nl);
+            }
+        }
+        p = writeBytes(p, nl);
+        p = writeIndent(p, m_level);
+        *p++ = '}';
+        finish(text, p);
+    }
+    m_text = std::move(text);
+    m_starts = std::move(starts);
+    m_ids = ids;
+    m_records = records;
+}
+
+qsizetype LogText::memberSize(qsizetype i) const
+{
+    const qsizetype separator = 1 + lineBreak().size();
+    const qsizetype end = i + 1 < m_starts.size() ? m_starts.at(i + 1) - separator : m_text.size() - closingSize();
+    return end - m_starts.at(i);
 }
 
 QByteArray configText(const ConfigDict &config, int level)

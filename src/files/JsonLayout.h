@@ -31,6 +31,31 @@ QByteArray toText(const nlohmann::ordered_json &value);
 QByteArray logText(const QsoLog &log, int level = 0);
 QByteArray configText(const ConfigDict &config, int level = 0);
 
+// The log's text kept from one write to the next, always equal to
+// logText(log, level): autosave runs after every contact, and rebuilding the
+// whole text each time would make a contact cost more the longer the log is.
+// Contacts appended to the same log (see QsoLog::stamp) are escaped and added on
+// their own; after any other change the unchanged records' text is copied over
+// and only edited or new records are escaped again.
+class LogText {
+public:
+    explicit LogText(int level = 0);
+    const QByteArray &text(const QsoLog &log);
+
+private:
+    qsizetype closingSize() const;
+    qsizetype memberSize(qsizetype i) const;
+    void appendFrom(const QsoLog &log, qsizetype first);
+    void rebuild(const QsoLog &log);
+
+    int m_level;
+    quint64 m_stamp = 0;
+    QByteArray m_text;
+    QVector<qsizetype> m_starts;  // where each member begins in m_text
+    QVector<QString> m_ids;       // the records the text was written from,
+    QVector<QsoRecord> m_records; // shared with the log while unchanged
+};
+
 // A JSON string literal with its quotation marks, escaped as above.
 void appendString(QByteArray &out, const QString &text);
 

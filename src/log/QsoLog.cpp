@@ -1,5 +1,7 @@
 #include "log/QsoLog.h"
 
+#include <atomic>
+
 namespace qso {
 
 QString displayTime(const QString &timestamp, const QString &contestDate)
@@ -21,6 +23,61 @@ QsoRecord displayRow(const QsoRecord &record, const QString &contestDate)
 
 } // namespace qso
 
+quint64 QsoLog::freshStamp()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+
+QsoLog::QsoLog()
+    : m_stamp(freshStamp())
+{
+}
+
+QsoLog::QsoLog(const QsoLog &other)
+    : m_order(other.m_order)
+    , m_records(other.m_records)
+    , m_position(other.m_position)
+    , m_largestId(other.m_largestId)
+    , m_stamp(freshStamp()) // the copy and the original may be appended to differently
+{
+}
+
+QsoLog::QsoLog(QsoLog &&other) noexcept
+    : m_order(std::move(other.m_order))
+    , m_records(std::move(other.m_records))
+    , m_position(std::move(other.m_position))
+    , m_largestId(other.m_largestId)
+    , m_stamp(other.m_stamp)
+{
+    other.clear();
+}
+
+QsoLog &QsoLog::operator=(const QsoLog &other)
+{
+    if (this != &other) {
+        m_order = other.m_order;
+        m_records = other.m_records;
+        m_position = other.m_position;
+        m_largestId = other.m_largestId;
+        m_stamp = freshStamp();
+    }
+    return *this;
+}
+
+QsoLog &QsoLog::operator=(QsoLog &&other) noexcept
+{
+    if (this != &other) {
+        m_order = std::move(other.m_order);
+        m_records = std::move(other.m_records);
+        m_position = std::move(other.m_position);
+        m_largestId = other.m_largestId;
+        m_stamp = other.m_stamp;
+        other.clear();
+    }
+    return *this;
+}
+
 QsoRecord QsoLog::value(const QString &id) const
 {
     const auto it = m_position.constFind(id);
@@ -33,6 +90,7 @@ void QsoLog::insert(const QsoRecord &record)
     const auto it = m_position.constFind(id);
     if (it != m_position.constEnd()) {
         m_records[*it] = record;
+        m_stamp = freshStamp();
         return;
     }
     m_position.insert(id, m_order.size());
@@ -53,6 +111,7 @@ bool QsoLog::remove(const QString &id)
     m_order.remove(position);
     m_records.remove(position);
     m_position.erase(it);
+    m_stamp = freshStamp();
     for (qsizetype i = position; i < m_order.size(); ++i)
         m_position[m_order.at(i)] = i;
     m_largestId = -1;
@@ -71,6 +130,7 @@ void QsoLog::clear()
     m_records.clear();
     m_position.clear();
     m_largestId = -1;
+    m_stamp = freshStamp();
 }
 
 QString QsoLog::nextId() const

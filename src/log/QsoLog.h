@@ -42,6 +42,13 @@ inline bool isQslMark(const QString &field) { return field == QLatin1String("PLS
 // gap in the ids but none in the order.
 class QsoLog {
 public:
+    QsoLog();
+    QsoLog(const QsoLog &other);
+    QsoLog(QsoLog &&other) noexcept;
+    QsoLog &operator=(const QsoLog &other);
+    QsoLog &operator=(QsoLog &&other) noexcept;
+    ~QsoLog() = default;
+
     bool isEmpty() const { return m_order.isEmpty(); }
     int size() const { return int(m_order.size()); }
     bool contains(const QString &id) const { return m_position.contains(id); }
@@ -62,12 +69,22 @@ public:
     // One more than the largest id present (compared as numbers); 0 for an empty log.
     QString nextId() const;
 
+    // Lets a view that follows the log tell "contacts were appended" from any
+    // other change without comparing records: the stamp stays the same while
+    // contacts are only appended to this object, and every other change, and
+    // every copy, gets a stamp no other log ever had. A view that saw stamp S at
+    // size N and now finds stamp S again holds the first N records unchanged.
+    quint64 stamp() const { return m_stamp; }
+
 private:
+    static quint64 freshStamp();
+
     // Records and ids side by side in log order, so walks never touch the hash.
     QVector<QString> m_order;
     QVector<QsoRecord> m_records;
     QHash<QString, qsizetype> m_position;
     qlonglong m_largestId = -1; // kept up to date so a new contact needs no walk
+    quint64 m_stamp;
 };
 
 namespace qso {

@@ -3,6 +3,7 @@
 #include "base/Logging.h"
 #include "base/SafeFile.h"
 #include "files/AutosaveRescue.h"
+#include "files/JsonLayout.h"
 #include "files/NativeLogFile.h"
 #include "files/StationConfig.h"
 #include "log/DupeCheck.h"
@@ -15,8 +16,11 @@ LogSession::LogSession(const QString &appDir, QObject *parent)
     : QObject(parent)
     , m_appDir(appDir)
     , m_saveFolder(appDir)
+    , m_autosaveText(std::make_unique<jsonlayout::LogText>())
 {
 }
+
+LogSession::~LogSession() = default;
 
 void LogSession::setSaveFolder(const QString &folder)
 {
@@ -237,7 +241,7 @@ void LogSession::autosavenow()
     case AutosaveState::Restored:
         break;
     }
-    writeFile(path, nativelog::autosaveBytes(m_log));
+    writeFile(path, m_autosaveText->text(m_log));
 }
 
 LogSession::AutosaveRestore LogSession::readAutosaveForRestore()

@@ -16,6 +16,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+namespace jsonlayout {
+class LogText;
+}
+
 // The state of a running program and everything derived from it: the log, the
 // station configuration, the active contest with its exchange list, the call
 // list, the log index, the scoring keys, the worked districts and the score.
@@ -27,6 +33,7 @@ public:
     // `appDir` ends with "/" and holds contestsettings/, map/ and the call list;
     // it is also the save folder until another one is set.
     explicit LogSession(const QString &appDir, QObject *parent = nullptr);
+    ~LogSession() override;
 
     // --- folders
     const QString &appDir() const { return m_appDir; }
@@ -169,4 +176,5 @@ private:
     score::ScoreResult m_score;
     long m_claimedScore = 0;
     AutosaveState m_autosave = AutosaveState::NotRestored;
+    std::unique_ptr<jsonlayout::LogText> m_autosaveText; // autosave.json's text, kept up to the log
 };

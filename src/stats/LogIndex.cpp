@@ -25,7 +25,10 @@ bool LogIndex::sync(const QsoLog &log, const LogContext &context)
     }
     const QVector<QString> &ids = log.ids();
     bool onlyAppended = ids.size() >= m_ids.size();
-    for (qsizetype i = 0; onlyAppended && i < m_ids.size(); ++i) {
+    // the same stamp: the log was only appended to since the last sync, so nothing
+    // needs comparing and a logged contact costs the same at any length of the log
+    const bool sameStamp = m_stamp != 0 && log.stamp() == m_stamp;
+    for (qsizetype i = 0; onlyAppended && !sameStamp && i < m_ids.size(); ++i) {
         // an untouched record still shares its data with our copy, so this compares pointers
         onlyAppended = ids.at(i) == m_ids.at(i) && log.records().at(i) == m_records.at(i);
     }
@@ -34,7 +37,8 @@ bool LogIndex::sync(const QsoLog &log, const LogContext &context)
         return true;
     }
     for (qsizetype i = m_ids.size(); i < ids.size(); ++i)
-        append(log.records().at(i));
+        appendEntry(log.records().at(i));
+    m_stamp = log.stamp();
     return false;
 }
 
@@ -49,11 +53,19 @@ void LogIndex::rebuild(const QsoLog &log)
     m_calls.reserve(log.size());
     m_score.keySet.reserve(log.size());
     m_worked.baseCalls.reserve(log.size());
-    for (const QString &id : log.ids())
-        append(log.value(id));
+    for (const QsoRecord &record : log.records())
+        appendEntry(record);
+    m_stamp = log.stamp();
 }
 
 void LogIndex::append(const QsoRecord &record)
+{
+    // added by hand: which log it belongs to is no longer known
+    m_stamp = 0;
+    appendEntry(record);
+}
+
+void LogIndex::appendEntry(const QsoRecord &record)
 {
     const QString id = record.value(qso::Id);
     Entry entry{record.value(qso::Callsign), record.value(qso::Exchange), record.value(qso::Time),
@@ -98,6 +110,8 @@ void LogIndex::append(const QsoRecord &record)
 
 void LogIndex::clear()
 {
+    m_stamp = 0;
+    ++m_generation;
     m_ids.clear();
     m_records.clear();
     m_entries.clear();

@@ -92,6 +92,9 @@ public:
 
     // The cells of the QSO list to mark, in log order.
     const QVector<dupecheck::ErrorMark> &errorMarks() const { return m_marks; }
+    // Changes whenever the index is rebuilt or cleared; while it stays the same,
+    // entries and marks were only appended to, so a view may add just the new ones.
+    quint64 generation() const { return m_generation; }
     // What the statistics tables are coloured from.
     const stats::WorkedTally &worked() const { return m_worked; }
     // What the score is formed from.
@@ -113,12 +116,15 @@ private:
     };
 
     void setContext(const LogContext &context);
+    void appendEntry(const QsoRecord &record);
 
     LogContext m_context;
     PeriodLookup m_periods;
     std::optional<QRegularExpression> m_regex;
     QSet<QString> m_multiCalls;
 
+    quint64 m_stamp = 0; // the log's stamp at the last sync; 0: none seen
+    quint64 m_generation = 0;
     QVector<QString> m_ids;
     QVector<QsoRecord> m_records; // shared copies: an edited record no longer shares its data
     QVector<Entry> m_entries;

@@ -3,6 +3,7 @@
 #include "base/Logging.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
@@ -58,6 +59,41 @@ QString saveBytes(const QString &fileName, const QByteArray &bytes)
 }
 
 } // namespace
+
+QByteArray templateText(const QString &path, QString *error)
+{
+    // Every change of the log starts a rendering; reading the file each time would
+    // cost a read per contact. The text is kept and read again only when the file's
+    // size or modification time changed (or it vanished), so an edited template
+    // still shows at the next rendering. Only the GUI thread creates jobs.
+    struct Kept {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        QByteArray text;
+    };
+    static Kept kept;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        kept = Kept();
+        if (error)
+            *error = QStringLiteral("file not found");
+        return {};
+    }
+    if (kept.path == path && kept.size == info.size() && kept.modified == info.lastModified() && !kept.text.isNull())
+        return kept.text;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        kept = Kept();
+        if (error)
+            *error = file.errorString();
+        return {};
+    }
+    kept = Kept{path, info.lastModified(), info.size(), file.readAll()};
+    if (kept.text.isNull())
+        kept.text = QByteArray(""); // an empty file is read, not missing
+    return kept.text;
+}
 
 QSize mapImageSize(int dockWidth, int dockHeight, double aspectRatio)
 {
@@ -210,15 +246,14 @@ MapUpdater::MapUpdater(const QString &templatePath, const QHash<QString, QString
     // never deleted while its thread runs, whoever started it
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 
-    // read afresh for every rendering: the template is never cached between jobs;
-    // parsing it is left to the job's thread, so the window does not wait for it
-    QFile file(templatePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LOG_WARNING("Map template {} cannot be read: {}. No map drawn", templatePath, file.errorString());
+    // parsing is left to the job's thread, so the window does not wait for it
+    QString error;
+    m_templateText = mapupdate::templateText(templatePath, &error);
+    if (m_templateText.isNull()) {
+        LOG_WARNING("Map template {} cannot be read: {}. No map drawn", templatePath, error);
         return;
     }
     m_templatePath = templatePath;
-    m_templateText = file.readAll();
 }
 
 void MapUpdater::run()

@@ -18,6 +18,11 @@ namespace mapupdate {
 // ratio is kept, and the size that fits is taken, fractions dropped.
 QSize mapImageSize(int dockWidth, int dockHeight, double aspectRatio);
 
+// The template's text as the file holds it now; kept between calls and read again
+// only when the file's size or modification time changed. A null array and the
+// reason when it cannot be read. Call it from one thread only.
+QByteArray templateText(const QString &path, QString *error = nullptr);
+
 // The image size used when the map cannot be coloured.
 inline constexpr int FallbackWidth = 400;
 inline constexpr int FallbackHeight = 200;
@@ -59,8 +64,8 @@ QString exportMap(const QDomDocument &document, const QByteArray &svgText, doubl
 
 } // namespace mapupdate
 
-// One map rendering. The template is read when the job is created (in the main
-// thread); colouring, rendering and the export run in the job's thread, on the
+// One map rendering. The template's text is taken when the job is created (in
+// the main thread, from templateText(): unchanged files are not read again); colouring, rendering and the export run in the job's thread, on the
 // job's own copies of the inputs. The result goes out by imageReady(), queued to
 // the receiver's thread. Create it without parent and start it with start(); it
 // deletes itself once its thread has finished, so it outlives its thread even when

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QResizeEvent>
 
 MapPanel::MapPanel(QWidget *root, LogSession &session, JobPool &jobs, QObject *parent)
     : QObject(parent)
@@ -60,6 +61,7 @@ void MapPanel::UI_updatemap_dock(const QString &mapsavefilename)
                              QStringLiteral("Die Karte konnte nicht gespeichert werden:\n%1\n%2").arg(fileName, reason));
     });
     m_job = job;
+    m_renderedSize = size;
     m_renderingStarted = true;
     m_jobs.start(job);
 }
@@ -93,12 +95,22 @@ void MapPanel::UI_Contextmenu_MapDock(const QPoint &point)
     menu.exec(m_map->mapToGlobal(point));
 }
 
+bool MapPanel::imageSizeChanged(const QResizeEvent *event) const
+{
+    // a resize that leaves the image as it is (the layout settling at start, a
+    // few pixels of the dock) needs no new rendering of the same picture
+    const double ratio = m_session.contest().aspectRatio;
+    const QSize now = mapupdate::mapImageSize(event->size().width(), event->size().height(), ratio);
+    const QSize before = mapupdate::mapImageSize(event->oldSize().width(), event->oldSize().height(), ratio);
+    return now != before || now != m_renderedSize;
+}
+
 bool MapPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_root && event->type() == QEvent::Resize) {
         if (!m_renderingStarted)
             LOG_WARNING("Startup timing delay. Eventhandler firing during startup. No big issue");
-        else if (!isRendering())
+        else if (!isRendering() && imageSizeChanged(static_cast<QResizeEvent *>(event)))
             UI_updatemap_dock();
     }
     // the dock still gets its resize

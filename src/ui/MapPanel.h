@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@ class MapUpdater;
 class QImage;
 class QLabel;
 class QPoint;
+class QResizeEvent;
 class QWidget;
 
 // The map dock: the district map coloured by the worked districts, rendered on a
@@ -44,6 +46,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool imageSizeChanged(const QResizeEvent *event) const;
+
     QWidget *m_root;
     LogSession &m_session;
     JobPool &m_jobs;
@@ -52,4 +56,5 @@ private:
     QPointer<MapUpdater> m_job; // the newest job; its thread may have ended
     bool m_renderingStarted = false;
     bool m_renderAgain = false; // asked for while a rendering ran
+    QSize m_renderedSize;       // the image size of the newest job
 };

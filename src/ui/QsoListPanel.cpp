@@ -50,6 +50,7 @@ void QsoListPanel::addQsoListRow(const QsoRecord &record)
 
 void QsoListPanel::clearQsoList()
 {
+    m_marksApplied = 0; // fresh rows carry no colour
     m_rowsById.clear();
     m_tree->clear();
 }
@@ -77,11 +78,21 @@ void QsoListPanel::rebuildQsoList()
 
 void QsoListPanel::UI_Helper_Treeview_MarkErrors()
 {
-    // marking only adds colour; a rebuilt list has fresh, unmarked rows
-    for (const dupecheck::ErrorMark &mark : m_session.logIndex().errorMarks()) {
+    // marking only adds colour; a rebuilt list has fresh, unmarked rows. While the
+    // index was only appended to, the marks coloured before are still coloured and
+    // only the new ones are added: a contact costs the same at any length of the log
+    const LogIndex &index = m_session.logIndex();
+    const QVector<dupecheck::ErrorMark> &marks = index.errorMarks();
+    qsizetype first = 0;
+    if (index.generation() == m_marksGeneration && marks.size() >= m_marksApplied)
+        first = m_marksApplied;
+    for (qsizetype i = first; i < marks.size(); ++i) {
+        const dupecheck::ErrorMark &mark = marks.at(i);
         if (QTreeWidgetItem *row = m_rowsById.value(mark.id))
             row->setBackground(mark.column, dupecheck::errorMarkColour(mark.column));
     }
+    m_marksGeneration = index.generation();
+    m_marksApplied = marks.size();
 }
 
 void QsoListPanel::UI_Context_QSOItem_menu(const QPoint &point)

@@ -56,4 +56,7 @@ private:
     // rows by id, so the error marks find their rows at once
     QHash<QString, QTreeWidgetItem *> m_rowsById;
     bool m_hasStoredWidths = false;
+    // the error marks already coloured: index generation and count
+    quint64 m_marksGeneration = 0;
+    qsizetype m_marksApplied = 0;
 };

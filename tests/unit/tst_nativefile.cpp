@@ -99,6 +99,58 @@ private slots:
         QCOMPARE(back.log.records(), log.records());
     }
 
+    // The kept autosave text must equal a fresh rebuild after every kind of change,
+    // at both indent levels; each row is a script of steps applied to one log.
+    void keptLogTextEqualsRebuild_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("appends one by one") << QStringList{"add", "add", "add"};
+        QTest::newRow("edit in the middle, then append") << QStringList{"add", "add", "add", "edit 1", "add"};
+        QTest::newRow("delete first, middle, last")
+            << QStringList{"add", "add", "add", "add", "del 0", "del 2", "del 3", "add"};
+        QTest::newRow("delete down to empty, append again") << QStringList{"add", "del 0", "add"};
+        QTest::newRow("clear, then append") << QStringList{"add", "add", "clear", "add"};
+        QTest::newRow("load another log, then append") << QStringList{"add", "load", "add", "edit 11"};
+        QTest::newRow("copy appended differently") << QStringList{"add", "add", "fork", "add"};
+        QTest::newRow("several appends between writes") << QStringList{"add", "add*3", "edit 0", "add*2"};
+    }
+    void keptLogTextEqualsRebuild()
+    {
+        QFETCH(QStringList, steps);
+        for (int level : {0, 1}) {
+            jsonlayout::LogText kept(level);
+            QsoLog log;
+            int counter = 0;
+            auto append = [&] {
+                // escapes and non-ASCII text too, so kept bytes are compared, not just lengths
+                log.insert(record(log.nextId(), QStringLiteral("n\u00e4 \"%1\" ü").arg(counter++)));
+            };
+            QCOMPARE(kept.text(log), jsonlayout::logText(log, level));
+            for (const QString &step : std::as_const(steps)) {
+                if (step == "add") {
+                    append();
+                } else if (step.startsWith("add*")) {
+                    for (int i = step.mid(4).toInt(); i > 0; --i)
+                        append();
+                } else if (step.startsWith("edit ")) {
+                    log.insert(record(step.mid(5), QStringLiteral("edited ß"), "DUPE"));
+                } else if (step.startsWith("del ")) {
+                    QVERIFY(log.remove(step.mid(4)));
+                } else if (step == "clear") {
+                    log.clear();
+                } else if (step == "load") {
+                    log = logOf({record("10", "x"), record("11"), record("12", "", "", "PLS")});
+                } else if (step == "fork") {
+                    // a copy of the log written once, then the original appended to
+                    QsoLog other = log;
+                    other.insert(record(other.nextId(), "only in the copy"));
+                    QCOMPARE(kept.text(other), jsonlayout::logText(other, level));
+                }
+                QCOMPARE(kept.text(log), jsonlayout::logText(log, level));
+            }
+        }
+    }
+
     void layoutMatchesLibraryDump()
     {
         // a second opinion on the layout from the JSON library's own ASCII writer

@@ -68,6 +68,47 @@ private slots:
         QCOMPARE(original.at(qso::Time), timestamp); // the record itself is untouched
     }
 
+    // Views follow the log by its stamp: only appends may keep it, and a copy
+    // never shares it with the original.
+    void stampChangesOnAllButAppends_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("append") << "append" << true;
+        QTest::newRow("edit") << "edit" << false;
+        QTest::newRow("remove") << "remove" << false;
+        QTest::newRow("remove unknown id") << "remove unknown" << true;
+        QTest::newRow("clear") << "clear" << false;
+        QTest::newRow("copy assigned") << "assign" << false;
+    }
+    void stampChangesOnAllButAppends()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, kept);
+        QsoLog log;
+        log.insert(record("0"));
+        log.insert(record("1"));
+        const quint64 before = log.stamp();
+        if (change == "append")
+            log.insert(record("2"));
+        else if (change == "edit")
+            log.insert(record("0", "2023-05-01 090000"));
+        else if (change == "remove")
+            log.remove("1");
+        else if (change == "remove unknown")
+            log.remove("7");
+        else if (change == "clear")
+            log.clear();
+        else if (change == "assign")
+            log = QsoLog(log);
+        QCOMPARE(log.stamp() == before, kept);
+
+        const QsoLog copy = log;
+        QVERIFY(copy.stamp() != log.stamp());
+        QCOMPARE(copy.ids(), log.ids());
+        QCOMPARE(copy.nextId(), log.nextId());
+    }
+
     void bandLookup_data()
     {
         QTest::addColumn<qint64>("hertz");

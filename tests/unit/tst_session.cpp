@@ -43,6 +43,15 @@ class TestSession : public QObject {
         QCOMPARE(m_session->score().details, full.details);
     }
 
+    // autosave.json on disk is what a full write of the log gives.
+    void verifyAutosaveFile()
+    {
+        QByteArray bytes;
+        QString error;
+        QVERIFY2(safefile::readFile(m_session->autosavePath(), &bytes, &error), qPrintable(error));
+        QCOMPARE(bytes, nativelog::autosaveBytes(m_session->log()));
+    }
+
 private slots:
     void init()
     {
@@ -74,23 +83,40 @@ private slots:
         QVERIFY(m_session->isDuplicate("OE3ABC", "ssb", "80", contact("9", "", "").at(qso::Time)));
         QVERIFY(!m_session->isDuplicate("OE3ABC", "CW", "80", contact("9", "", "").at(qso::Time)));
         verifyDerivedEqualsFullWalk();
+        verifyAutosaveFile();
 
         QsoRecord edited = contact("1", "OE1XYZ", "BA", "40");
         m_session->replaceContact(edited);
         QCOMPARE(m_session->log().value("1"), edited);
         verifyDerivedEqualsFullWalk();
+        verifyAutosaveFile();
 
         m_session->removeContact("0");
         QCOMPARE(m_session->log().size(), 2);
         // the duplicate marks follow: the remaining OE3ABC is the first one now
         QCOMPARE(m_session->log().value("2").at(qso::Dupe), QString());
         verifyDerivedEqualsFullWalk();
+        verifyAutosaveFile();
         QCOMPARE(reset.count(), 2);
+        // appending after an edit and a deletion: the kept results carry on from the changed log
+        m_session->addContact(contact("3", "OE5XYZ", "LL", "40"));
+        verifyDerivedEqualsFullWalk();
+        verifyAutosaveFile();
 
         m_session->clear();
         QVERIFY(m_session->log().isEmpty());
         QCOMPARE(reset.count(), 3);
         verifyDerivedEqualsFullWalk();
+        m_session->addContact(contact("0", "OE3ABC", "AM"));
+        verifyDerivedEqualsFullWalk();
+        verifyAutosaveFile();
+
+        QsoLog loaded;
+        loaded.insert(contact("7", "OE1XYZ", "WIE"));
+        m_session->loadLog(loaded);
+        m_session->addContact(contact("8", "OE1XYZ", "WIE")); // a duplicate of the loaded one
+        verifyDerivedEqualsFullWalk();
+        verifyAutosaveFile();
     }
 
     void autosaveWaitsForTheRestore()

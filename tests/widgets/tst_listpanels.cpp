@@ -5,6 +5,7 @@
 
 #include "log/DupeCheck.h"
 #include "session/LogSession.h"
+#include "stats/PartialCalls.h"
 #include "ui/EditPanel.h"
 #include "ui/PartialCallsPanel.h"
 #include "ui/QsoListPanel.h"
@@ -523,6 +524,40 @@ private slots:
             const bool yellow = row < painted;
             QCOMPARE(list->item(row)->background(), yellow ? QBrush(QColor(Qt::yellow)) : QBrush());
             QCOMPARE(list->item(row)->foreground(), yellow ? QBrush(QColor(Qt::black)) : QBrush());
+        }
+    }
+
+    // The dock reuses its rows from one keystroke to the next: after any sequence
+    // the rows are exactly the lines for the last text, colours of reused rows included.
+    void partialCallsFollowSuccessiveKeystrokes_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("grow, shrink, grow") << QStringList{"OE1QBS", "OE1QB", "OE1QBS", "OE1QB"};
+        QTest::newRow("coloured row becomes plain") << QStringList{"OE1QB", "QBS"};
+        QTest::newRow("to nothing and back") << QStringList{"OE1QB", "OE", "OE1QB"};
+        QTest::newRow("nothing found") << QStringList{"OE1QB", "XYZ"};
+    }
+    void partialCallsFollowSuccessiveKeystrokes()
+    {
+        QFETCH(QStringList, typed);
+        m_session->addContact(contact("0", "060500", "OE1QBX", "SSB", "59", "59", "WIE"));
+        m_session->addContact(contact("1", "060600", "OE3QBS", "SSB", "59", "59", "AM"));
+        QListWidget *list = m_form.listWidget_partialcallsigns;
+        for (const QString &text : std::as_const(typed)) {
+            m_partial->UI_update_calllistdock(text);
+            const QVector<partialcalls::PartialCallLine> lines =
+                partialcalls::partialCallLines(text, m_session->logIndex(), m_session->knownCalls());
+            QCOMPARE(list->count(), int(lines.size()));
+            for (int row = 0; row < list->count(); ++row) {
+                const partialcalls::PartialCallLine &line = lines.at(row);
+                const QListWidgetItem *item = list->item(row);
+                QCOMPARE(item->text(), line.text);
+                const bool plain = line.colour == partialcalls::PartialCallLine::Plain;
+                const QColor colour = line.colour == partialcalls::PartialCallLine::Green ? Qt::green : Qt::yellow;
+                QCOMPARE(item->background(), plain ? QBrush() : QBrush(colour));
+                QCOMPARE(item->foreground(), plain ? QBrush() : QBrush(QColor(Qt::black)));
+            }
+            QCOMPARE(list->model()->rowCount(), list->count()); // the view's model agrees
         }
     }
 };

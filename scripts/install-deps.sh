@@ -13,4 +13,4 @@ $SUDO apt-get install -y --no-install-recommends \
     libxmlrpc-c++8-dev libcurl4-openssl-dev \
     xvfb xauth xdotool imagemagick fonts-dejavu-core \
     flrig lintian desktop-file-utils appstream dpkg-dev file \
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev libx11-dev libxtst-dev

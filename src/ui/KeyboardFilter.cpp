@@ -68,8 +68,10 @@ bool KeyboardFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         if (auto *field = qobject_cast<QLineEdit *>(watched)) {
+            // leaving the field gives back the style's own look: a style sheet with
+            // a transparent background would also take the field's frame away
             field->setStyleSheet(event->type() == QEvent::FocusIn ? QStringLiteral("QLineEdit{background : lightblue;}")
-                                                                  : QStringLiteral("QLineEdit{background : transparent;}"));
+                                                                  : QString());
         }
         break;
     case QEvent::KeyPress: {

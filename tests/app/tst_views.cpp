@@ -129,7 +129,7 @@ private slots:
         exchange->setFocus();
         QTRY_COMPARE(exchange->styleSheet(), QString("QLineEdit{background : lightblue;}"));
         child<QLineEdit>(&window, "lineEdit_Othercall")->setFocus();
-        QTRY_COMPARE(exchange->styleSheet(), QString("QLineEdit{background : transparent;}"));
+        QTRY_COMPARE(exchange->styleSheet(), QString()); // the style's own look, frame and all
     }
 
     void windowSystemWarning()

@@ -465,7 +465,7 @@ private slots:
         QSignalSpy actions(&filter, &KeyboardFilter::keyAction);
         QVERIFY(bench.showActive());
         const QString focused = "QLineEdit{background : lightblue;}";
-        const QString unfocused = "QLineEdit{background : transparent;}";
+        const QString unfocused; // the style's own look, frame and all
 
         bench.form.lineEdit_districtdirect->setFocus();
         QCOMPARE(bench.form.lineEdit_districtdirect->styleSheet(), focused);

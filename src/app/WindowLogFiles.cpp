@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include <algorithm>
+
 namespace {
 const QString TirqFilter = QStringLiteral("TIRQ Contestfile (*.TIRQ)");
 }
@@ -208,7 +210,7 @@ bool Quillontrabeck::menu_clearallqso_noakn()
 namespace {
 
 // Random contacts on the entry tab's date, for load tests.
-QsoRecord randomRecord(const QString &id, const QDate &date, const QStringList &bands,
+QsoRecord randomRecord(const QString &id, const QDate &date, const QTime &time, const QStringList &bands,
                        const QStringList &modes, const QStringList &exchanges)
 {
     auto *random = QRandomGenerator::global();
@@ -219,7 +221,6 @@ QsoRecord randomRecord(const QString &id, const QDate &date, const QStringList &
     const int suffixLength = random->bounded(2, 4);
     for (int i = 0; i < suffixLength; ++i)
         call += QChar(char('A' + random->bounded(26)));
-    const QTime time(random->bounded(24), random->bounded(60), random->bounded(60));
     const QString mode = pick(modes);
     const bool twoDigit = QStringList{"SSB", "FM", "AM", "DV"}.contains(mode);
     const QString report = twoDigit ? QStringLiteral("59") : QStringLiteral("599");
@@ -228,14 +229,29 @@ QsoRecord randomRecord(const QString &id, const QDate &date, const QStringList &
             QString(), QStringLiteral("False"), QStringLiteral("False")};
 }
 
+// Random times of the day in ascending order: later ids get later times, as in
+// a real log, so a load test sees the list in the order an operator's log has.
+QVector<QTime> ascendingRandomTimes(int count)
+{
+    auto *random = QRandomGenerator::global();
+    QVector<QTime> times;
+    times.reserve(count);
+    for (int i = 0; i < count; ++i)
+        times.append(QTime(random->bounded(24), random->bounded(60), random->bounded(60)));
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
 } // namespace
 
 void Quillontrabeck::debug_generate_many_QSO(int count)
 {
     const QDate date = m_entry->entryDate();
+    const QVector<QTime> times = ascendingRandomTimes(count);
     QsoLog log = m_session->log();
     for (int i = 0; i < count; ++i)
-        log.insert(randomRecord(log.nextId(), date, contest().bands, contest().modes, m_session->districtCodes()));
+        log.insert(randomRecord(log.nextId(), date, times.at(i), contest().bands, contest().modes,
+                                m_session->districtCodes()));
     m_session->loadLog(log);
     m_session->autosavenow();
 }
@@ -245,10 +261,12 @@ void Quillontrabeck::debug_generate_many_QSO(int count)
 void Quillontrabeck::debug_generate_many_QSO_wind(int count)
 {
     const QDate date = m_entry->entryDate();
+    const QVector<QTime> times = ascendingRandomTimes(count);
     QVector<QsoRecord> records;
     QString next = m_session->log().nextId();
     for (int i = 0; i < count; ++i) {
-        records.append(randomRecord(next, date, contest().bands, contest().modes, m_session->districtCodes()));
+        records.append(
+            randomRecord(next, date, times.at(i), contest().bands, contest().modes, m_session->districtCodes()));
         next = QString::number(next.toLongLong() + 1);
     }
     m_session->appendContacts(records);

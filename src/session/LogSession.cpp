@@ -209,6 +209,10 @@ LogContext LogSession::logContext() const
 
 void LogSession::refreshDerived()
 {
+    // The last score shares the index's lists of scoring keys. Let go of it before
+    // the index takes the new contacts: shared, the lists would be copied whole,
+    // all keys of the log for each contact.
+    m_score = score::ScoreResult();
     m_index.sync(m_log, logContext());
     const stats::WorkedTally &worked = m_index.worked();
     m_workedDistricts = {{QStringLiteral("80"), worked.districts80}, {QStringLiteral("40"), worked.districts40}};

@@ -36,6 +36,12 @@ PartialCallsPanel::PartialCallsPanel(QWidget *root, const LogSession &session, Q
     m_list->setUniformItemSizes(true);
 }
 
+PartialCallsPanel::~PartialCallsPanel()
+{
+    for (QListWidgetItem *row : m_spareRows)
+        delete row;
+}
+
 void PartialCallsPanel::UI_update_calllistdock(const QString &typedText)
 {
     const QVector<partialcalls::PartialCallLine> lines =
@@ -46,9 +52,10 @@ void PartialCallsPanel::UI_update_calllistdock(const QString &typedText)
         return;
 
     // A keystroke can list thousands of lines. The rows already there are reused
-    // (new text, new colour), missing ones are added in one insertion, surplus ones
-    // removed in one removal. The view hears nothing of the single rows and lays
-    // the list out once afterwards: row by row it would answer every change.
+    // (new text, new colour); surplus rows go to the spare rows, missing ones come
+    // from there before new ones are made. The view hears nothing of the single
+    // rows and lays the list out once afterwards: row by row it would answer every
+    // change.
     m_list->setUpdatesEnabled(false);
     {
         const QSignalBlocker quiet(m_list->model());
@@ -58,18 +65,20 @@ void PartialCallsPanel::UI_update_calllistdock(const QString &typedText)
             item->setText(lines.at(row).text);
             paint(item, lines.at(row).colour);
         }
-        if (present > wanted)
-            m_list->model()->removeRows(wanted, present - wanted);
-        if (wanted > present) {
-            QStringList texts;
-            texts.reserve(wanted - present);
-            for (int row = present; row < wanted; ++row)
-                texts.append(lines.at(row).text);
-            m_list->addItems(texts);
-            for (int row = present; row < wanted; ++row) {
-                if (lines.at(row).colour != partialcalls::PartialCallLine::Plain)
-                    paint(m_list->item(row), lines.at(row).colour);
+        // from the end, so no row behind has to move
+        for (int row = present - 1; row >= wanted; --row)
+            m_spareRows.push_back(m_list->takeItem(row));
+        for (int row = present; row < wanted; ++row) {
+            QListWidgetItem *item = nullptr;
+            if (m_spareRows.empty()) {
+                item = new QListWidgetItem(lines.at(row).text);
+            } else {
+                item = m_spareRows.back();
+                m_spareRows.pop_back();
+                item->setText(lines.at(row).text);
             }
+            paint(item, lines.at(row).colour);
+            m_list->insertItem(row, item);
         }
     }
     // the view forgets its rows, selection and scroll position, as after a refill

@@ -9,6 +9,19 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+namespace {
+
+// A row of the list. It never has children: the list's layout, which runs over
+// every row after each appended contact, then skips asking each row for them.
+QTreeWidgetItem *newRow(const QStringList &texts)
+{
+    auto *item = new QTreeWidgetItem(texts);
+    item->setFlags(item->flags() | Qt::ItemNeverHasChildren);
+    return item;
+}
+
+} // namespace
+
 QsoListPanel::QsoListPanel(QWidget *root, LogSession &session, QObject *parent)
     : QObject(parent)
     , m_session(session)
@@ -37,7 +50,7 @@ QsoRecord QsoListPanel::UI_Helper_QSO_timeformat(const QsoRecord &record) const
 
 void QsoListPanel::addQsoListRow(const QsoRecord &record)
 {
-    auto *item = new QTreeWidgetItem(UI_Helper_QSO_timeformat(record));
+    QTreeWidgetItem *item = newRow(UI_Helper_QSO_timeformat(record));
     m_tree->addTopLevelItem(item);
     m_rowsById.insert(record.value(qso::Id), item);
     // columns sized while the list was empty fit only their captions: fit them to the first contact
@@ -63,7 +76,7 @@ void QsoListPanel::rebuildQsoList()
     QList<QTreeWidgetItem *> items;
     items.reserve(m_session.log().size());
     for (const QsoRecord &record : m_session.log().records()) {
-        auto *item = new QTreeWidgetItem(qso::displayRow(record, contestDate));
+        QTreeWidgetItem *item = newRow(qso::displayRow(record, contestDate));
         m_rowsById.insert(record.value(qso::Id), item);
         items.append(item);
     }

@@ -536,6 +536,7 @@ private slots:
         QTest::newRow("coloured row becomes plain") << QStringList{"OE1QB", "QBS"};
         QTest::newRow("to nothing and back") << QStringList{"OE1QB", "OE", "OE1QB"};
         QTest::newRow("nothing found") << QStringList{"OE1QB", "XYZ"};
+        QTest::newRow("put-aside rows come back in other colours") << QStringList{"OE1QB", "OE", "QBS", "OE", "OE1QB"};
     }
     void partialCallsFollowSuccessiveKeystrokes()
     {

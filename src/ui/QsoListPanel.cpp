@@ -11,14 +11,48 @@
 
 namespace {
 
-// A row of the list. It never has children: the list's layout, which runs over
+// A row of the list. It shows the texts of the record it shares with the log
+// instead of a copy of each (only the shown time is its own), which keeps a long
+// log's list small. It never has children: the list's layout, which runs over
 // every row after each appended contact, then skips asking each row for them.
-QTreeWidgetItem *newRow(const QStringList &texts)
-{
-    auto *item = new QTreeWidgetItem(texts);
-    item->setFlags(item->flags() | Qt::ItemNeverHasChildren);
-    return item;
-}
+class QsoRow : public QTreeWidgetItem {
+public:
+    QsoRow(const QsoRecord &record, const QString &contestDate)
+        : m_record(record)
+        , m_time(qso::displayTime(record.value(qso::Time), contestDate))
+    {
+        setFlags(flags() | Qt::ItemNeverHasChildren);
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (!isText(column, role))
+            return QTreeWidgetItem::data(column, role);
+        return column == qso::Time ? m_time : m_record.value(column);
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (!isText(column, role)) {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        QString &text = column == qso::Time ? m_time : m_record[column];
+        if (text == value.toString())
+            return;
+        text = value.toString();
+        emitDataChanged();
+    }
+
+private:
+    bool isText(int column, int role) const
+    {
+        return (role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_record.size();
+    }
+
+    QsoRecord m_record;
+    QString m_time;
+};
 
 } // namespace
 
@@ -50,7 +84,7 @@ QsoRecord QsoListPanel::UI_Helper_QSO_timeformat(const QsoRecord &record) const
 
 void QsoListPanel::addQsoListRow(const QsoRecord &record)
 {
-    QTreeWidgetItem *item = newRow(UI_Helper_QSO_timeformat(record));
+    auto *item = new QsoRow(record, m_session.config().value(QStringLiteral("Contestdate")));
     m_tree->addTopLevelItem(item);
     m_rowsById.insert(record.value(qso::Id), item);
     // columns sized while the list was empty fit only their captions: fit them to the first contact
@@ -76,7 +110,7 @@ void QsoListPanel::rebuildQsoList()
     QList<QTreeWidgetItem *> items;
     items.reserve(m_session.log().size());
     for (const QsoRecord &record : m_session.log().records()) {
-        QTreeWidgetItem *item = newRow(qso::displayRow(record, contestDate));
+        auto *item = new QsoRow(record, contestDate);
         m_rowsById.insert(record.value(qso::Id), item);
         items.append(item);
     }

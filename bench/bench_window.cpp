@@ -8,6 +8,7 @@
 #include "files/StationConfig.h"
 #include "session/LogSession.h"
 #include "stats/LogIndex.h"
+#include "stats/MapUpdater.h"
 #include "ui/EntryPanel.h"
 #include "ui/MapPanel.h"
 #include "ui/QsoListPanel.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDomDocument>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -230,6 +232,31 @@ void runAt(int contacts, const QStringList &knownCalls)
                  int(session.log().size()), int(session.callList().calls.size()), int(session.multiCalls().size()),
                  static_cast<long long>(QFileInfo(dir.filePath(QStringLiteral("autosave.json"))).size()));
 
+    {
+        // the restore one second after start: config.json, autosave.json, the QSO
+        // list and the statistics, in a second window on the same folder
+        QVector<double> wall;
+        QVector<double> cpu;
+        for (int round = 0; round < 5; ++round) {
+            Quillontrabeck restored;
+            restored.show();
+            settleEvents();
+            QElapsedTimer timer;
+            const double cpuStart = threadCpuMs();
+            timer.start();
+            restored.runPendingRestore();
+            wall.append(double(timer.nsecsElapsed()) / 1e6);
+            cpu.append(threadCpuMs() - cpuStart);
+            if (restored.session().log().size() != session.log().size())
+                std::printf("  !! the restore brought back %d of %d contacts\n", int(restored.session().log().size()),
+                            int(session.log().size()));
+            settleWindow(*restored.findChild<MapPanel *>(QStringLiteral("mapPanel")));
+        }
+        const auto w = medianAndP95(wall);
+        print("restore at start (runPendingRestore, 5 runs)", contacts, {w.first, w.second, medianAndP95(cpu).first},
+              "goal < 100 ms");
+    }
+
     QLineEdit *call = child<QLineEdit>(&window, "lineEdit_Othercall");
     QLineEdit *exchange = child<QLineEdit>(&window, "lineEdit_districtdirect");
 
@@ -352,6 +379,25 @@ void runAt(int contacts, const QStringList &knownCalls)
                   entry->UI_Helper_Set_OE_Prefix();
               },
               settleEvents));
+    {
+        // the map job's work, here on this thread instead of its own: the template
+        // parsed, coloured, written out and rendered at a typical dock's image size
+        const QByteArray templateText = mapupdate::templateText(session.mapFile());
+        const QStringList colours{"#ff0000", "#00ff00", "#0000ff"};
+        QDomDocument document;
+        QByteArray svgText;
+        print("  map job: parse the template", logged,
+              measure(nothing, [&] { document.setContent(templateText); }, nothing));
+        print("  map job: colour and write out", logged,
+              measure(nothing,
+                      [&] {
+                          mapupdate::colourDistricts(document, session.workedDistricts(), colours);
+                          svgText = document.toByteArray(-1);
+                      },
+                      nothing));
+        print("  map job: render at 600x315", logged,
+              measure(nothing, [&] { mapupdate::renderSvg(svgText, QSize(600, 315)); }, nothing));
+    }
     std::printf("  after the contact, 10 ms later on the GUI thread:\n");
     print("  UI_Helper_Create_Rate_Chart", logged,
           measure(nothing, [&] { statistics->UI_Helper_Create_Rate_Chart(); }, settleEvents));

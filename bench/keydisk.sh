@@ -22,7 +22,7 @@ echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 for N in ${@:-1000 10000 50000}; do
     APP="$WORK/app$N"
     python3 bench/prepare_appdir.py build/appdir "$APP" "$N" 20000
-    (cd "$APP" && HOME="$WORK/home$N" XDG_CONFIG_HOME="$WORK/home$N/.config" exec "$ROOT/build/quillontrabeck") &
+    (cd "$APP" && XDG_SESSION_TYPE=x11 HOME="$WORK/home$N" XDG_CONFIG_HOME="$WORK/home$N/.config" exec "$ROOT/build/quillontrabeck") &
     PID=$!
     sleep 5 # start-up and the restore one second after it
     WIN=$(xdotool search --sync --onlyvisible --pid "$PID" | head -1)

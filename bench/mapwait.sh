@@ -21,7 +21,7 @@ echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 for N in ${@:-1000 10000 50000}; do
     APP="$WORK/app$N"
     python3 bench/prepare_appdir.py build/appdir "$APP" "$N" 20000
-    (cd "$APP" && HOME="$WORK/home$N" XDG_CONFIG_HOME="$WORK/home$N/.config" \
+    (cd "$APP" && XDG_SESSION_TYPE=x11 HOME="$WORK/home$N" XDG_CONFIG_HOME="$WORK/home$N/.config" \
         "$WORK/mapwait" "$DELAY" "$WORK/out$N" "$ROOT/build/quillontrabeck")
     echo "$N contacts:"
     grep -m1 '^map ' "$WORK/out$N" | sed 's/^/    first window: /' || echo "    no window mapped"

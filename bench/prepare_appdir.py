@@ -29,3 +29,12 @@ for i in range(contacts):
                    rng.choice(["80", "40"]), "SSB", "59", "59", "AM", "", "", "", ""]
 with open(os.path.join(target, "autosave.json"), "w") as f:
     f.write(json.dumps(log, indent=2, ensure_ascii=True))
+
+# a station configuration of a contest running today: no welcome, no new-contest dialog
+config = {"Stationcall": "OE", "Contestdate": today, "QTH": "JN00AA", "Power": "Low-Power bis 100 W",
+          "Gender": "OM", "OffgridTrue": "False", "ChecklogTrue": "False", "UploadLog": "True",
+          "Mydistrict": "AM", "Category": "SSB", "Licencedate": "2023-01-01", "Operatorlist": [],
+          "Stationdescription": "", "Contestdefinitionfile": "TIRQ_40m_80m.contest", "Name": "",
+          "Adresse": "", "Email": "", "Phone": ""}
+with open(os.path.join(target, "config.json"), "w") as f:
+    f.write(json.dumps(config, indent=2, ensure_ascii=True))

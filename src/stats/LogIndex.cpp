@@ -102,6 +102,7 @@ void LogIndex::appendEntry(const QsoRecord &record)
     m_score.add(entry.call, entry.band, entry.mode, m_periods.periodText(entry.time), exchange->valid,
                 exchange->state, exchange->valid && call->multiCall ? call->base : QString());
 
+    ++m_hourly[entry.time.mid(11, 2)];
     m_callText.append(entry.call);
     m_ids.append(id);
     m_records.append(record);
@@ -121,6 +122,7 @@ void LogIndex::clear()
     m_marks.clear();
     m_worked = stats::WorkedTally();
     m_score = score::ScoreTally();
+    m_hourly.clear();
 }
 
 LogIndex::AutoFill LogIndex::exchangeAutoFill(const QString &cleanedCall, bool exchangeAutoSet) const

@@ -10,6 +10,7 @@
 #include "stats/Statistics.h"
 
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -99,6 +100,9 @@ public:
     const stats::WorkedTally &worked() const { return m_worked; }
     // What the score is formed from.
     const score::ScoreTally &scoreTally() const { return m_score; }
+    // Contacts per hour text (characters 12 and 13 of the time stamp) over the
+    // whole log, as the rate chart counts them; kept as contacts are appended.
+    const QMap<QString, int> &hourlyCounts() const { return m_hourly; }
 
 private:
     // What is known about one call sign and one exchange, worked out at their
@@ -134,4 +138,5 @@ private:
     QVector<dupecheck::ErrorMark> m_marks;
     stats::WorkedTally m_worked;
     score::ScoreTally m_score;
+    QMap<QString, int> m_hourly;
 };

@@ -1,5 +1,6 @@
 #include "log/DupeCheck.h"
 #include "stats/LogIndex.h"
+#include "stats/QsoRates.h"
 #include "stats/Score.h"
 #include "stats/Statistics.h"
 
@@ -412,6 +413,7 @@ private slots:
             QCOMPARE(keptScore.keys, walkedScore.keys);
             QCOMPARE(keptScore.scoreLabel, walkedScore.scoreLabel);
             QCOMPARE(keptScore.claimedScore, walkedScore.claimedScore);
+            QCOMPARE(index.hourlyCounts(), rates::hourlyCounts(log));
         };
 
         for (int i = 0; i < 300; ++i) {

@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -60,6 +61,7 @@ Quillontrabeck::Quillontrabeck(QWidget *parent)
     const bool stateRestored = !prefs.windowState.isEmpty() && restoreState(prefs.windowState);
     if (!geometryRestored || !stateRestored)
         LOG_WARNING("Mainwindow: No geometry data was found. Using default arrangement");
+    m_fitTopDocksWhenShown = !stateRestored;
 
     lastAutosaveFile = prefs.lastAutosaveFile;
     colourlist = prefs.colourBandList;
@@ -202,6 +204,7 @@ void Quillontrabeck::connectPanels()
         m_list->fitColumnsToFont();
         m_clockPanel->fitToFont();
         m_entry->fitToFont();
+        fitTopDocks();
     });
     connect(m_view, &ViewControl::mapShown, m_map, [this] { m_map->UI_updatemap_dock(); });
 }
@@ -332,9 +335,35 @@ void Quillontrabeck::setEditTabShown(bool shown)
     ui->tabWidget->setCurrentWidget(visible);
     ui->tabWidget->setTabEnabled(ui->tabWidget->indexOf(hidden), false);
     ui->tabWidget->setTabVisible(ui->tabWidget->indexOf(hidden), false);
+    // the tab widget is as high as the page it shows: the hidden one asks for no room
+    visible->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    hidden->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     // one tab is visible at a time; the tab bar's auto-hide counts tabs, not
     // visible ones, so hide the bar here
     ui->tabWidget->tabBar()->setVisible(false);
+}
+
+void Quillontrabeck::fitTopDocks()
+{
+    QList<QDockWidget *> top;
+    int lowest = 0;
+    for (QDockWidget *dock : findChildren<QDockWidget *>()) {
+        if (dock->isHidden() || dock->isFloating() || dockWidgetArea(dock) != Qt::TopDockWidgetArea)
+            continue;
+        top << dock;
+        lowest = qMax(lowest, qMax(dock->minimumHeight(), dock->minimumSizeHint().height()));
+    }
+    if (!top.isEmpty())
+        resizeDocks(top, QList<int>(top.size(), lowest), Qt::Vertical);
+}
+
+void Quillontrabeck::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_fitTopDocksWhenShown) {
+        m_fitTopDocksWhenShown = false;
+        fitTopDocks();
+    }
 }
 
 void Quillontrabeck::writeWindowTitle()

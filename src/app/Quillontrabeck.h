@@ -109,6 +109,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     const ContestDefinition &contest() const;
@@ -123,6 +124,9 @@ private:
     void writeWindowTitle();
     // Shows the edit tab while a contact is edited, otherwise only the entry tab.
     void setEditTabShown(bool shown);
+    // The docks along the top as low as the tallest of them can be: the room
+    // below goes to the QSO list, the entry tab and the statistics.
+    void fitTopDocks();
     void setDirectReportEntry(bool direct);
     // Own-exchange display, operator selectors and automatic submission from the
     // station configuration, after it was loaded or came with an opened log.
@@ -161,5 +165,6 @@ private:
     QString defaultstylesheet;
     QDateTime last_logged_QSO_time;
     bool m_restoreRunning = false;
+    bool m_fitTopDocksWhenShown = false; // no stored arrangement: the default one, fitted
     QSet<QString> m_failingFiles;
 };

@@ -2,9 +2,10 @@
 
 #include "session/LogSession.h"
 #include "ui/FormWidgets.h"
+#include "ui/ViewSettings.h"
 
 #include <QDateTime>
-#include <QFontMetrics>
+#include <QEvent>
 #include <QLabel>
 
 ClockPanel::ClockPanel(QWidget *root, LogSession &session, QObject *parent)
@@ -16,6 +17,9 @@ ClockPanel::ClockPanel(QWidget *root, LogSession &session, QObject *parent)
 {
     connect(&m_session, &LogSession::contestChanged, this, &ClockPanel::showContestName);
     showContestName();
+    // the time asks for the room of the level's size and makes do with less
+    m_clock->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_clock->installEventFilter(this);
 }
 
 void ClockPanel::showContestName()
@@ -33,8 +37,26 @@ void ClockPanel::showTime(const QDateTime &nowUtc, const QString &contestStatusT
 void ClockPanel::fitToFont()
 {
     m_clock->ensurePolished(); // the font of the level's style sheet
-    const QFontMetrics metrics(m_clock->font());
-    const QMargins margins = m_clock->contentsMargins();
-    m_clock->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00:00:00")) + margins.left() + margins.right()
-                             + 2 * m_clock->margin() + metrics.averageCharWidth());
+    m_levelPoints = m_clock->font().pointSize();
+    fitTimeToRoom();
+}
+
+void ClockPanel::fitTimeToRoom()
+{
+    // before the window is shown the label has no size of its own yet
+    if (m_levelPoints <= 0 || !m_clock->isVisible())
+        return;
+    const int margin = m_clock->margin();
+    const QSize room = m_clock->contentsRect().marginsRemoved(QMargins(margin, margin, margin, margin)).size();
+    const int points = view::fittingPoints(m_clock->font(), QStringLiteral("00:00:00"), room,
+                                           int(m_clock->alignment()), m_levelPoints, 6);
+    if (points != m_clock->font().pointSize())
+        m_clock->setStyleSheet(view::labelStyleSheet(points));
+}
+
+bool ClockPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_clock && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitTimeToRoom();
+    return QObject::eventFilter(watched, event);
 }

@@ -18,13 +18,20 @@ public:
     void showContestName();
     // The time as "HH:mm:ss"; a status text that is empty leaves the last one shown.
     void showTime(const QDateTime &nowUtc, const QString &contestStatusText);
-    // After a font level change: the clock keeps the width its widest time needs,
-    // so the dock is never narrower than the time it shows.
+    // After a font level change: the level's clock size is the largest the time
+    // takes; where the dock is smaller the time shrinks to fit it instead of
+    // pushing the dock, and the docks beside it, wider or taller.
     void fitToFont();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitTimeToRoom();
+
     LogSession &m_session;
     QLabel *m_contestName;
     QLabel *m_clock;
     QLabel *m_contestTimer;
+    int m_levelPoints = 0; // the level's clock size, 0 before the first fit
 };

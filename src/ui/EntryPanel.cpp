@@ -5,15 +5,24 @@
 #include "session/LogSession.h"
 #include "ui/FormWidgets.h"
 #include "ui/ReportFields.h"
+#include "ui/ViewSettings.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimeEdit>
 
 namespace {
@@ -23,6 +32,29 @@ const QString PlainStyle = QStringLiteral("QLabel{background : transparent;}");
 const QString NeutralStyle = QStringLiteral("QLabel{background : white;}");
 const QString InvalidStyle = QStringLiteral("QLabel{background : orange;}");
 const QString TimestampFormat = QStringLiteral("yyyy-MM-dd HHmmss");
+
+// The width a selector needs to show each of `texts` whole, framed as its style frames it.
+int selectorWidth(const QComboBox *selector, const QStringList &texts)
+{
+    const QFontMetrics metrics(selector->font());
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = qMax(widest, metrics.horizontalAdvance(text));
+    QStyleOptionComboBox option;
+    option.initFrom(selector);
+    option.frame = selector->hasFrame();
+    option.editable = selector->isEditable();
+    const QSize contents(widest, metrics.height());
+    return selector->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, selector).width();
+}
+
+QStringList itemTexts(const QComboBox *selector)
+{
+    QStringList texts;
+    for (int i = 0; i < selector->count(); ++i)
+        texts << selector->itemText(i);
+    return texts;
+}
 
 // Writes the cleaned text back without running the field's handler again, and
 // puts the cursor back where the operator had it.
@@ -39,6 +71,12 @@ void writeBack(QLineEdit *field, const QString &text, int cursor)
 EntryPanel::EntryPanel(QWidget *root, LogSession &session, QObject *parent)
     : QObject(parent)
     , m_session(session)
+    , m_root(root)
+    , m_grid(qobject_cast<QGridLayout *>(root->layout()))
+    , m_ownExchangeGroup(root->findChild<QBoxLayout *>(QStringLiteral("verticalLayout_entry_myexchange")))
+    , m_buttonGroup(root->findChild<QBoxLayout *>(QStringLiteral("verticalLayout_entry_buttons")))
+    , m_separators{form::widget<QFrame>(root, QStringLiteral("line")),
+                   form::widget<QFrame>(root, QStringLiteral("line_2"))}
     , m_time(form::widget<QTimeEdit>(root, QStringLiteral("timeQSO")))
     , m_qsl(form::widget<QCheckBox>(root, QStringLiteral("checkBox_QSLrequ")))
     , m_band(form::widget<QComboBox>(root, QStringLiteral("comboBox_QSOband")))
@@ -88,6 +126,92 @@ EntryPanel::EntryPanel(QWidget *root, LogSession &session, QObject *parent)
     setDirectReportEntry(false);
     m_call->setFocus();
     UI_Helper_Set_OE_Prefix();
+
+    if (m_grid && m_ownExchangeGroup && m_buttonGroup) {
+        QMap<int, QLayoutItem *> byColumn;
+        for (int i = 0; i < m_grid->count(); ++i) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            m_grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            if (row == 0)
+                byColumn.insert(column, m_grid->itemAt(i));
+        }
+        m_singleRow = byColumn.values();
+        // below the fields, starting under the time column: the own exchange in
+        // a line with its caption and the operator, then the buttons
+        m_secondRow = new QHBoxLayout;
+        m_grid->addLayout(m_secondRow, 1, 0, 1, 4);
+        root->installEventFilter(this);
+    }
+    // the own exchange keeps the height of its level's size and takes the width its column has
+    m_ownExchange->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_ownExchange->installEventFilter(this);
+}
+
+int EntryPanel::singleRowWidth() const
+{
+    const QMargins margins = m_grid->contentsMargins();
+    int width = margins.left() + margins.right() + (int(m_singleRow.size()) - 1) * m_grid->horizontalSpacing();
+    for (QLayoutItem *group : m_singleRow) {
+        if (const QWidget *separator = group->widget()) {
+            width += separator->sizeHint().width(); // hidden while in two rows
+            continue;
+        }
+        // a group stacks its widgets: its widest one, whichever way it runs now
+        const QLayout *stack = group->layout();
+        int widest = 0;
+        for (int i = 0; i < stack->count(); ++i)
+            widest = qMax(widest, stack->itemAt(i)->minimumSize().width());
+        width += widest + stack->contentsMargins().left() + stack->contentsMargins().right();
+    }
+    return width;
+}
+
+void EntryPanel::arrangeForWidth()
+{
+    if (m_singleRow.isEmpty())
+        return;
+    const bool twoRows = singleRowWidth() > m_root->width();
+    if (twoRows == m_twoRows)
+        return;
+    m_twoRows = twoRows;
+    QLayout *from = twoRows ? static_cast<QLayout *>(m_grid) : m_secondRow;
+    for (QBoxLayout *group : {m_ownExchangeGroup, m_buttonGroup}) {
+        from->removeItem(group);
+        group->setParent(nullptr); // a layout joins another only without a parent
+    }
+    m_ownExchangeGroup->setDirection(twoRows ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (twoRows) {
+        m_secondRow->addLayout(m_ownExchangeGroup);
+        m_secondRow->addLayout(m_buttonGroup);
+    } else {
+        m_grid->addLayout(m_ownExchangeGroup, 0, 5);
+        m_grid->addLayout(m_buttonGroup, 0, 7);
+    }
+    for (QWidget *separator : m_separators)
+        separator->setVisible(!twoRows);
+}
+
+void EntryPanel::fitOwnExchange()
+{
+    // before the window is shown the label has no size of its own yet
+    if (m_ownExchangePoints <= 0 || !m_ownExchange->isVisible())
+        return;
+    const int points = view::fittingPoints(m_ownExchange->font(), m_ownExchange->text(),
+                                           m_ownExchange->contentsRect().size(), int(m_ownExchange->alignment()),
+                                           m_ownExchangePoints, 6);
+    if (points != m_ownExchange->font().pointSize())
+        m_ownExchange->setStyleSheet(view::labelStyleSheet(points));
+}
+
+bool EntryPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ownExchange && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitOwnExchange();
+    // a new width, or a widget of the tab that asks for other room (a font, a
+    // caption, the report fields instead of the selectors)
+    if (watched == m_root && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        arrangeForWidth();
+    return QObject::eventFilter(watched, event);
 }
 
 void EntryPanel::UI_Callsign_input_event()
@@ -209,6 +333,44 @@ void EntryPanel::fitToFont()
         widget->ensurePolished();
         widget->setMaximumWidth(qMax(DesignWidth, widget->sizeHint().width()));
     }
+    keepSelectorsWhole();
+    // the call-sign caption shows names of any length from the call list: its
+    // column keeps the width of the caption's own texts, and a longer name takes
+    // what room the row has left instead of pushing the other columns
+    m_callCaption->ensurePolished();
+    const QFontMetrics captionMetrics(m_callCaption->font());
+    m_callCaption->setMinimumWidth(qMax(captionMetrics.horizontalAdvance(QStringLiteral("Rufzeichen")),
+                                        captionMetrics.horizontalAdvance(QStringLiteral("DUPE DUPE DUPE")))
+                                   + 2 * m_callCaption->margin() + m_callCaption->contentsMargins().left()
+                                   + m_callCaption->contentsMargins().right());
+    m_ownExchange->ensurePolished(); // the font of the level's style sheet
+    m_ownExchangePoints = m_ownExchange->font().pointSize();
+    sizeOwnExchange();
+    fitOwnExchange();
+    arrangeForWidth();
+}
+
+void EntryPanel::keepSelectorsWhole()
+{
+    // a layout short of room squeezes a selector down to its minimum, which Qt
+    // does not renew when the items change: the minimum is what shows every item
+    for (QComboBox *selector : {m_band, m_mode, m_operator})
+        selector->setMinimumWidth(selectorWidth(selector, itemTexts(selector)));
+    // the reports of every mode, so the columns keep their width when the mode changes
+    for (QComboBox *selector : {m_sentList, m_receivedList})
+        selector->setMinimumWidth(selectorWidth(selector, itemTexts(selector) << QStringLiteral("599")));
+}
+
+void EntryPanel::sizeOwnExchange()
+{
+    // as high as its level's size needs; at least as wide as the smallest
+    // level's size needs, so a squeezed column still shows it whole
+    const int flags = int(m_ownExchange->alignment());
+    const QFont font = m_ownExchange->font();
+    const QString text = m_ownExchange->text();
+    const int smallest = qMin(m_ownExchangePoints, view::clockLabelPoints(QStringLiteral("4")));
+    m_ownExchange->setMinimumSize(view::textSize(font, smallest, text, flags).width(),
+                                  view::textSize(font, m_ownExchangePoints, text, flags).height());
 }
 
 QString EntryPanel::takeQsoTimestamp()
@@ -324,11 +486,16 @@ void EntryPanel::fillOperators(const QStringList &operators)
 {
     m_operator->clear();
     m_operator->addItems(station::operatorChoices(operators));
+    keepSelectorsWhole();
 }
 
 void EntryPanel::setOwnExchange(const QString &text)
 {
     m_ownExchange->setText(text);
+    if (m_ownExchangePoints > 0) {
+        sizeOwnExchange();
+        fitOwnExchange();
+    }
 }
 
 void EntryPanel::setManualTime(bool manual, int secondsIncrement)
@@ -372,6 +539,7 @@ void EntryPanel::showContest()
     m_ownExchangeCaption->setText(QStringLiteral("Akt. ") + contest.exchangeName);
     m_receivedCaption->setText(contest.rstReceivedLabel);
     m_sentCaption->setText(contest.rstSentLabel);
+    keepSelectorsWhole();
 
     QSO_Wipe_QSO_fields();
 }

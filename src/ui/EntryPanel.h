@@ -7,9 +7,12 @@
 #include <QStringList>
 
 class LogSession;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
+class QLayoutItem;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
@@ -58,8 +61,12 @@ public:
     void UI_Helper_Toggle_next_Band();
     void UI_Helper_Toggle_next_Mode();
     // After a font level change: the buttons and report columns, narrow by
-    // design, widen where their texts would be cut at a big font.
+    // design, widen where their texts would be cut at a big font, and the tab
+    // takes one or two rows for the room it has.
     void fitToFont();
+    // Whether the own exchange and the buttons stand in a second row below the
+    // fields, because the tab is narrower than its single row.
+    bool twoRows() const { return m_twoRows; }
     // The date part of the time field.
     QDate entryDate() const;
     // Selects the band and the mode where the selectors offer them (after the restore).
@@ -83,12 +90,34 @@ signals:
     void bandChanged(const QString &band);
     void modeChanged(const QString &mode);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // One row of groups side by side where the tab is wide enough; otherwise
+    // the own-exchange group (laid out in a line) and the buttons move below
+    // the fields, so nothing needs to be squeezed (big fonts on a small screen).
+    void arrangeForWidth();
+    int singleRowWidth() const;
+    // The own exchange at the level's size where its column has room for it,
+    // smaller where it has not.
+    void fitOwnExchange();
+    void sizeOwnExchange();
+    void keepSelectorsWhole();
     void showContest();
     QString takeQsoTimestamp();
     void resetReports(bool sentToo);
 
     LogSession &m_session;
+    QWidget *m_root;
+    QGridLayout *m_grid;
+    QList<QLayoutItem *> m_singleRow; // the groups of the single row, left to right
+    QBoxLayout *m_ownExchangeGroup;
+    QBoxLayout *m_buttonGroup;
+    QBoxLayout *m_secondRow = nullptr; // holds both groups while in two rows
+    QList<QWidget *> m_separators;
+    bool m_twoRows = false;
+    int m_ownExchangePoints = 0; // the level's size of the own exchange
     QTimeEdit *m_time;
     QCheckBox *m_qsl;
     QComboBox *m_band;

@@ -7,6 +7,7 @@
 #include "ui/FormWidgets.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -68,6 +69,17 @@ StatisticsPanel::StatisticsPanel(QWidget *root, LogSession &session, QObject *pa
     m_multiCallsCaption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     if (auto *tables = root->findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_stats_tables")))
         tables->addStretch(1);
+    // each table asks for the height of all its rows; where the dock is lower
+    // they scroll rather than push the multiplier stations out of view
+    for (QTableWidget *table : {m_grid, m_states, m_multiCalls})
+        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    // the chart is drawn for the room it gets and asks for none of its own, so
+    // the rate tab never makes the dock taller than the window
+    m_chart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_chart->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if (auto *rates = root->findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_stats_rates")))
+        rates->setStretchFactor(m_chart, 1);
+    m_chart->installEventFilter(this);
 }
 
 void StatisticsPanel::UI_Create_stats_table()
@@ -145,11 +157,15 @@ void StatisticsPanel::fitTablesToFont()
         table->resizeRowsToContents();
     }
     // the district grid asks for the width of all its columns, so none hides
-    // behind the scroll bar
+    // behind the scroll bar; the state table too, with its band names beside them
     int gridWidth = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < m_grid->columnCount(); ++column)
         gridWidth += m_grid->columnWidth(column);
     m_grid->setMinimumWidth(gridWidth);
+    int statesWidth = 2 * m_states->frameWidth() + m_states->verticalHeader()->sizeHint().width();
+    for (int column = 0; column < m_states->columnCount(); ++column)
+        statesWidth += m_states->columnWidth(column);
+    m_states->setMinimumWidth(statesWidth);
 }
 
 void StatisticsPanel::UI_adjust_height_statstables()
@@ -168,7 +184,7 @@ void StatisticsPanel::UI_adjust_height_statstables()
         const int rowHeight = table->visualRect(topLeft).height();
         table->setMaximumHeight(int(rowHeight * (table->rowCount() + 1.5)));
         if (table != m_states)
-            table->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+            table->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     }
 }
 
@@ -207,11 +223,10 @@ void StatisticsPanel::UI_Helper_Update_QSO_Rates(const QDateTime &lastLoggedUtc,
 
 void StatisticsPanel::UI_Helper_Create_Rate_Chart()
 {
-    const int side = rates::chartSide(m_tabs->width());
-    // A minimum width taken from the dock's own width would only ever let the dock
-    // grow; the chart keeps its height and gives way sideways.
-    m_chart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
-    m_chart->setMinimumHeight(side);
+    int side = rates::chartSide(m_tabs->width());
+    // a square that fits the room below the time bar, once the tab has been laid out
+    if (m_chart->height() > m_chart->minimumHeight())
+        side = qMin(side, m_chart->height());
     m_chart->setPixmap(QPixmap::fromImage(rates::drawRateChart(rates::hourlyCounts(m_session.log()), side)));
 }
 
@@ -232,6 +247,9 @@ bool StatisticsPanel::eventFilter(QObject *watched, QEvent *event)
         UI_Helper_Create_Rate_Chart();
         UI_adjust_height_statstables();
     }
+    // the rate tab is laid out when it is shown: the chart takes its room then
+    if (watched == m_chart && event->type() == QEvent::Resize)
+        UI_Helper_Create_Rate_Chart();
     // the dock still gets its resize
     return QObject::eventFilter(watched, event);
 }

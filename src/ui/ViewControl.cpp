@@ -71,6 +71,7 @@ void ViewControl::UI_Updatefontsize()
             m_window->findChild<QLabel *>(QLatin1String(name))->setStyleSheet(labelSheet);
         if (const int caption = view::multiCallCaptionPoints(m_fontLevel))
             m_window->findChild<QLabel *>(QStringLiteral("label_multicalls"))->setStyleSheet(view::labelStyleSheet(caption));
+        dock("dockWidget_CATCW")->setStyleSheet(view::cwDockStyleSheet(m_fontLevel));
         const QList<std::pair<QAction *, QString>> levelActions{{action("actionfontsmall"), "4"},
                                                                  {action("actionfontnormal"), "5"},
                                                                  {action("actionfontbig"), "6"},

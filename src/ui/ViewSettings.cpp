@@ -1,5 +1,7 @@
 #include "ui/ViewSettings.h"
 
+#include <QFontMetrics>
+#include <QRect>
 #include <QStringList>
 
 namespace view {
@@ -9,9 +11,11 @@ struct SizeRule {
     const char *selector;
     int small, big, giant;
 };
+// A button's caption is a command, not something to read across the room: from
+// "Groß" on it keeps one size, which leaves the entry tab room for its fields.
 const SizeRule SizeRules[] = {
     {".QLabel", 8, 14, 16},       {".QTreeWidget", 8, 18, 24}, {".QLineEdit", 10, 24, 28},
-    {".QCheckBox", 10, 18, 26},   {".QPushButton", 10, 18, 26}, {".QListWidget", 8, 18, 26},
+    {".QCheckBox", 10, 18, 26},   {".QPushButton", 10, 18, 18}, {".QListWidget", 8, 18, 26},
     {".QMenuBar", 8, 14, 16},     {".QMenu", 8, 14, 16},        {".QTableWidget", 9, 11, 12},
     {".QListView", 9, 14, 18},    {".QSpinBox", 10, 22, 28},    {".QDateEdit", 10, 18, 26},
     {".QComboBox", 10, 18, 28},
@@ -52,6 +56,36 @@ int multiCallCaptionPoints(const QString &level)
 QString labelStyleSheet(int points)
 {
     return QStringLiteral("QLabel { font-size: %1pt;}").arg(points);
+}
+
+QString cwDockStyleSheet(const QString &level)
+{
+    if (level != QLatin1String("6") && level != QLatin1String("7"))
+        return QString();
+    // the F keys are pressed on the keyboard; their buttons only need to be read
+    constexpr int Points = 14;
+    QStringList rules;
+    for (const char *selector : {".QPushButton", ".QSpinBox", ".QComboBox", ".QLineEdit", ".QLabel"})
+        rules << QStringLiteral("%1{ font-size: %2pt;}").arg(QLatin1String(selector)).arg(Points);
+    return rules.join(QLatin1Char('\n'));
+}
+
+QSize textSize(QFont font, int points, const QString &text, int flags)
+{
+    font.setPointSize(points);
+    // laid out as a label draws it, line spacing included
+    return QFontMetrics(font).boundingRect(QRect(0, 0, 0xffff, 0xffff), flags, text).size();
+}
+
+int fittingPoints(QFont font, const QString &text, QSize room, int flags, int maxPoints, int minPoints)
+{
+    int points = maxPoints;
+    for (; points > minPoints; --points) {
+        const QSize need = textSize(font, points, text, flags);
+        if (need.width() <= room.width() && need.height() <= room.height())
+            break;
+    }
+    return points;
 }
 
 QString shortcutListText()

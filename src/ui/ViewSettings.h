@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QSize>
 #include <QString>
 
 // The view rules that need no widget: font-size style sheets, the shortcut list
@@ -15,6 +17,19 @@ int clockLabelPoints(const QString &level);
 // Point size of the multiplier-call caption; 0 means "keep its style sheet".
 int multiCallCaptionPoints(const QString &level);
 QString labelStyleSheet(int points);
+// The CW dock's own rules: from "Groß" on its keys and speed controls keep one
+// moderate size, so the dock row along the top stays low enough for the QSO
+// list, the entry tab and the statistics below it. Empty below "Groß": the dock
+// follows the window's rules.
+QString cwDockStyleSheet(const QString &level);
+
+// The two big displays, the clock and the own exchange, take their level's size
+// at most and shrink to the room they get: the largest point size from
+// `minPoints` up to `maxPoints` at which `text`, in `font`'s family and weight
+// and laid out with the alignment `flags`, fits `room`.
+int fittingPoints(QFont font, const QString &text, QSize room, int flags, int maxPoints, int minPoints);
+// The room `text` takes in `font`'s family and weight at `points`.
+QSize textSize(QFont font, int points, const QString &text, int flags);
 
 // The text of the "Tastaturkürzel" box.
 QString shortcutListText();

@@ -227,7 +227,7 @@ void StatisticsPanel::UI_Helper_Create_Rate_Chart()
     // a square that fits the room below the time bar, once the tab has been laid out
     if (m_chart->height() > m_chart->minimumHeight())
         side = qMin(side, m_chart->height());
-    m_chart->setPixmap(QPixmap::fromImage(rates::drawRateChart(rates::hourlyCounts(m_session.log()), side)));
+    m_chart->setPixmap(QPixmap::fromImage(rates::drawRateChart(m_session.logIndex().hourlyCounts(), side)));
 }
 
 void StatisticsPanel::setColours(const QStringList &colours)

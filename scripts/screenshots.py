@@ -44,13 +44,13 @@ LEVEL_NAMES = {"4": "klein", "5": "normal", "6": "gross", "7": "riesig"}
 # docs/window-1366x768-normal.png.
 DETAIL_SIZE = (1366, 768)
 DETAIL_LEVEL = "5"
-CROP_ENTRY = (8, 536, 1028, 202)      # the entry tab "QSO Eingabe" below the QSO list
-CROP_PARTIAL = (250, 18, 372, 168)    # dock "Teilrufzeichen"
-CROP_MAP = (0, 18, 250, 168)          # dock "Karte"
-CROP_CW = (944, 18, 422, 168)         # dock "CW Keyer"
-CROP_STATS = (1046, 192, 320, 576)    # dock "Statistik" down to the screen edge
+CROP_ENTRY = (4, 583, 1054, 161)      # the entry tab "QSO Eingabe" below the QSO list
+CROP_PARTIAL = (258, 18, 392, 150)    # dock "Teilrufzeichen"
+CROP_MAP = (0, 18, 258, 150)          # dock "Karte"
+CROP_CW = (946, 18, 420, 150)         # dock "CW Keyer"
+CROP_STATS = (1062, 176, 304, 570)    # dock "Statistik" down to the status bar
 # Click points on the same picture: the tab "Raten" of the statistics dock.
-CLICK_RATES_TAB = (1226, 266)
+CLICK_RATES_TAB = (1239, 243)
 # For the detail pictures the call of this contact of the prepared log is typed
 # into the call-sign field (after the prefix "OE" the field starts with), so the
 # entry tab shows the name from the call list and the exchange filled in, and the

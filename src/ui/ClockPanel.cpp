@@ -2,7 +2,6 @@
 
 #include "session/LogSession.h"
 #include "ui/FormWidgets.h"
-#include "ui/ViewSettings.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -48,10 +47,7 @@ void ClockPanel::fitTimeToRoom()
         return;
     const int margin = m_clock->margin();
     const QSize room = m_clock->contentsRect().marginsRemoved(QMargins(margin, margin, margin, margin)).size();
-    const int points = view::fittingPoints(m_clock->font(), QStringLiteral("00:00:00"), room,
-                                           int(m_clock->alignment()), m_levelPoints, 6);
-    if (points != m_clock->font().pointSize())
-        m_clock->setStyleSheet(view::labelStyleSheet(points));
+    form::fitLabelToRoom(m_clock, QStringLiteral("00:00:00"), room, m_levelPoints);
 }
 
 bool ClockPanel::eventFilter(QObject *watched, QEvent *event)

@@ -196,11 +196,8 @@ void EntryPanel::fitOwnExchange()
     // before the window is shown the label has no size of its own yet
     if (m_ownExchangePoints <= 0 || !m_ownExchange->isVisible())
         return;
-    const int points = view::fittingPoints(m_ownExchange->font(), m_ownExchange->text(),
-                                           m_ownExchange->contentsRect().size(), int(m_ownExchange->alignment()),
-                                           m_ownExchangePoints, 6);
-    if (points != m_ownExchange->font().pointSize())
-        m_ownExchange->setStyleSheet(view::labelStyleSheet(points));
+    form::fitLabelToRoom(m_ownExchange, m_ownExchange->text(), m_ownExchange->contentsRect().size(),
+                         m_ownExchangePoints);
 }
 
 bool EntryPanel::eventFilter(QObject *watched, QEvent *event)

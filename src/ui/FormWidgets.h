@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/Logging.h"
+#include "ui/ViewSettings.h"
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -22,6 +24,17 @@ T *widget(QWidget *root, const QString &name)
     if (!found)
         LOG_ERROR("Form widget {} not found below {}", name, root->objectName());
     return found;
+}
+
+// A big display (the clock, the own exchange): its text takes the level's size
+// `maxPoints` at most and the largest size down to 6 pt at which `sample` fits
+// `room`, set by style sheet so a later font level starts from its own size.
+inline void fitLabelToRoom(QLabel *label, const QString &sample, QSize room, int maxPoints)
+{
+    const int points =
+        view::fittingPoints(label->font(), sample, room, int(label->alignment()), maxPoints, 6);
+    if (points != label->font().pointSize())
+        label->setStyleSheet(view::labelStyleSheet(points));
 }
 
 } // namespace form

@@ -290,7 +290,8 @@ private slots:
         m_window->UI_Signal_Update();
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 15000);
         QCOMPARE(shown.first().first().toString(), upload::successText());
-        QCOMPARE(uploadsSince(before).size(), 2);
+        // the native copy goes up beside the submission and may arrive after its report
+        QTRY_COMPARE_WITH_TIMEOUT(uploadsSince(before).size(), 2, 15000);
     }
 
     // A reply longer than 1000 bytes becomes OeCallList.tmp and the call list is

@@ -232,13 +232,18 @@ void runAt(int contacts, const QStringList &knownCalls)
                  int(session.log().size()), int(session.callList().calls.size()), int(session.multiCalls().size()),
                  static_cast<long long>(QFileInfo(dir.filePath(QStringLiteral("autosave.json"))).size()));
 
-    {
-        // the restore one second after start: config.json, autosave.json, the QSO
-        // list and the statistics, in a second window on the same folder
+    // the restore one second after start: config.json, autosave.json, the QSO list
+    // and the statistics, in a second window on the same folder. An operator's
+    // program has the list's column widths from the last close; only the very first
+    // start fits every column to the restored rows.
+    const QVariantList storedWidths = window.findChild<QsoListPanel *>(QStringLiteral("qsoListPanel"))->columnWidths();
+    for (const bool widthsStored : {true, false}) {
         QVector<double> wall;
         QVector<double> cpu;
         for (int round = 0; round < 5; ++round) {
             Quillontrabeck restored;
+            if (widthsStored)
+                restored.findChild<QsoListPanel *>(QStringLiteral("qsoListPanel"))->restoreColumnWidths(storedWidths);
             restored.show();
             settleEvents();
             QElapsedTimer timer;
@@ -253,8 +258,9 @@ void runAt(int contacts, const QStringList &knownCalls)
             settleWindow(*restored.findChild<MapPanel *>(QStringLiteral("mapPanel")));
         }
         const auto w = medianAndP95(wall);
-        print("restore at start (runPendingRestore, 5 runs)", contacts, {w.first, w.second, medianAndP95(cpu).first},
-              "goal < 100 ms");
+        print(widthsStored ? "restore at start (runPendingRestore, 5 runs)"
+                           : "  the same at the first start (columns fitted)",
+              contacts, {w.first, w.second, medianAndP95(cpu).first}, "goal < 100 ms");
     }
 
     QLineEdit *call = child<QLineEdit>(&window, "lineEdit_Othercall");

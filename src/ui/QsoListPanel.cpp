@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 // A row of the list. It shows the texts of the record it shares with the log
@@ -114,9 +116,16 @@ void QsoListPanel::rebuildQsoList()
         m_rowsById.insert(record.value(qso::Id), item);
         items.append(item);
     }
+    // plain text order of the display time; the list stays unsortable by the operator.
+    // A log is nearly always kept in that order already, and the list's sort is stable,
+    // so the sort (several milliseconds of a long log's restore) is skipped when it would move nothing.
+    const auto earlier = [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
+        return a->text(qso::Time).compare(b->text(qso::Time)) < 0;
+    };
+    const bool inOrder = std::is_sorted(items.cbegin(), items.cend(), earlier);
     m_tree->addTopLevelItems(items);
-    // plain text order of the display time; the list stays unsortable by the operator
-    m_tree->sortItems(qso::Time, Qt::AscendingOrder);
+    if (!inOrder)
+        m_tree->sortItems(qso::Time, Qt::AscendingOrder);
     if (!m_hasStoredWidths) // no stored widths: every column fits what it shows
         fitColumnsToFont();
     m_tree->setUpdatesEnabled(true);

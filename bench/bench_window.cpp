@@ -7,6 +7,7 @@
 #include "base/Logging.h"
 #include "files/StationConfig.h"
 #include "session/LogSession.h"
+#include "stats/LayeredMapRenderer.h"
 #include "stats/LogIndex.h"
 #include "stats/MapUpdater.h"
 #include "ui/EntryPanel.h"
@@ -15,6 +16,7 @@
 #include "ui/StatisticsPanel.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QDomDocument>
 #include <QDirIterator>
@@ -37,6 +39,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -386,23 +389,42 @@ void runAt(int contacts, const QStringList &knownCalls)
               },
               settleEvents));
     {
-        // the map job's work, here on this thread instead of its own: the template
-        // parsed, coloured, written out and rendered at a typical dock's image size
+        // the map job's work, here on this thread instead of its own, at a typical
+        // dock's image size: a copy of the parsed template coloured and drawn from
+        // the pieces the renderer keeps. After most contacts no colour is new; a new
+        // multiplier colours one district anew; a new dock size draws every piece.
         const QByteArray templateText = mapupdate::templateText(session.mapFile());
         const QStringList colours{"#ff0000", "#00ff00", "#0000ff"};
+        const QSize size(600, 315);
+        auto renderer = std::make_shared<LayeredMapRenderer>();
         QDomDocument document;
-        QByteArray svgText;
-        print("  map job: parse the template", logged,
-              measure(nothing, [&] { document.setContent(templateText); }, nothing));
-        print("  map job: colour and write out", logged,
-              measure(nothing,
-                      [&] {
-                          mapupdate::colourDistricts(document, session.workedDistricts(), colours);
-                          svgText = document.toByteArray(-1);
-                      },
+        print("  map job: copy of the parsed template", logged,
+              measure(nothing, [&] { renderer->templateDocument(templateText, &document); }, nothing));
+        print("  map job: colour", logged,
+              measure(nothing, [&] { mapupdate::colourDistricts(document, session.workedDistricts(), colours); },
                       nothing));
-        print("  map job: render at 600x315", logged,
-              measure(nothing, [&] { mapupdate::renderSvg(svgText, QSize(600, 315)); }, nothing));
+        print("  map job: draw, no colour new", logged,
+              measure(nothing, [&] { renderer->render(document, size); }, nothing));
+        QVector<QDomElement> districts;
+        const QDomNodeList paths = document.elementsByTagName(QStringLiteral("path"));
+        for (int i = 0; i < paths.size(); ++i)
+            if (paths.at(i).toElement().attribute(QStringLiteral("id")).startsWith(QLatin1String("path_")))
+                districts.append(paths.at(i).toElement());
+        auto colourOneAnew = [&] {
+            districts[rng.bounded(int(districts.size()))].setAttribute(QStringLiteral("style"),
+                              mapupdate::fillStyle(QColor::fromRgb(rng.generate()).name()));
+        };
+        print("  map job: draw, one district in a new colour", logged,
+              measure(colourOneAnew, [&] { renderer->render(document, size); }, nothing));
+        auto freshRenderer = [&] {
+            renderer = std::make_shared<LayeredMapRenderer>();
+            renderer->templateDocument(templateText, &document);
+            mapupdate::colourDistricts(document, session.workedDistricts(), colours);
+        };
+        print("  map job: draw at a new size (every piece)", logged,
+              measure(freshRenderer, [&] { renderer->render(document, size); }, nothing));
+        print("  (drawing the whole map each time, as before)", logged,
+              measure(nothing, [&] { mapupdate::renderSvg(document.toByteArray(-1), size); }, nothing));
     }
     std::printf("  after the contact, 10 ms later on the GUI thread:\n");
     print("  UI_Helper_Create_Rate_Chart", logged,

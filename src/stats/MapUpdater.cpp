@@ -1,6 +1,7 @@
 #include "stats/MapUpdater.h"
 
 #include "base/Logging.h"
+#include "stats/LayeredMapRenderer.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -113,6 +114,12 @@ QString fillStyle(const QString &colour)
     return QStringLiteral("fill:%1;fill-opacity:1;stroke:%1;stroke-width:2.04413486;"
                           "stroke-miterlimit:4;stroke-dasharray:none;stroke-opacity:1")
         .arg(colour);
+}
+
+bool isColourableId(const QString &id)
+{
+    return id.startsWith(QLatin1String("path_")) || id == QLatin1String("band_0") || id == QLatin1String("band_1")
+           || id == QLatin1String("band_2");
 }
 
 bool colourDistricts(QDomDocument &document, const QHash<QString, QStringList> &worked,
@@ -235,8 +242,10 @@ QString exportMap(const QDomDocument &document, const QByteArray &svgText, doubl
 
 MapUpdater::MapUpdater(const QString &templatePath, const QHash<QString, QStringList> &workedDistricts,
                        int width, int height, double aspectRatio, const QString &exportFileName,
-                       const QStringList &colours, QObject *parent)
+                       const QStringList &colours, std::shared_ptr<LayeredMapRenderer> renderer,
+                       QObject *parent)
     : QThread(parent)
+    , m_renderer(renderer ? std::move(renderer) : std::make_shared<LayeredMapRenderer>())
     , m_worked(workedDistricts)
     , m_size(width, height)
     , m_aspectRatio(aspectRatio)
@@ -263,7 +272,7 @@ void MapUpdater::run()
     QString error;
     int line = 0;
     int column = 0;
-    if (!m_document.setContent(m_templateText, false, &error, &line, &column)) {
+    if (!m_renderer->templateDocument(m_templateText, &m_document, &error, &line, &column)) {
         LOG_WARNING("Map template {} is no valid XML ({} at line {}, column {}). No map drawn", m_templatePath, error,
                     line, column);
         return;
@@ -273,13 +282,13 @@ void MapUpdater::run()
         LOG_WARNING("Mapupdaterthread- District not found or no QSO to map, creating default map");
         size = QSize(mapupdate::FallbackWidth, mapupdate::FallbackHeight);
     }
-    const QByteArray svgText = m_document.toByteArray(-1);
-    emit imageReady(mapupdate::renderSvg(svgText, size));
+    emit imageReady(m_renderer->render(m_document, size));
 
     if (m_exportFileName.isEmpty())
         return;
     LOG_INFO("Exporting {}", m_exportFileName);
-    const QString reason = mapupdate::exportMap(m_document, svgText, m_aspectRatio, m_exportFileName);
+    const QString reason =
+        mapupdate::exportMap(m_document, m_document.toByteArray(-1), m_aspectRatio, m_exportFileName);
     if (!reason.isEmpty()) {
         LOG_ERROR("Map export to {} failed: {}", m_exportFileName, reason);
         emit exportFailed(m_exportFileName, reason);

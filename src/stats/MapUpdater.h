@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QThread>
 
+#include <memory>
+
+class LayeredMapRenderer;
+
 // Pure pieces of the district map: sizing, colouring a template, rendering and
 // exporting. The rendering job below strings them together on its own thread.
 namespace mapupdate {
@@ -29,6 +33,10 @@ inline constexpr int FallbackHeight = 200;
 
 // The style given to a coloured district or legend box.
 QString fillStyle(const QString &colour);
+
+// Whether colourDistricts() may colour the element of this id: "path_" and a
+// district's code, or a legend box "band_0".."band_2".
+bool isColourableId(const QString &id);
 
 // Colours the template: the "80" districts in colour 1, then the "40" ones in
 // colour 2, then those worked in both in colour 3, then the legend boxes
@@ -65,8 +73,10 @@ QString exportMap(const QDomDocument &document, const QByteArray &svgText, doubl
 } // namespace mapupdate
 
 // One map rendering. The template's text is taken when the job is created (in
-// the main thread, from templateText(): unchanged files are not read again); colouring, rendering and the export run in the job's thread, on the
-// job's own copies of the inputs. The result goes out by imageReady(), queued to
+// the main thread, from templateText(): unchanged files are not read again);
+// colouring, rendering and the export run in the job's thread, on the job's own
+// copies of the inputs. Jobs given the same renderer share its parsed template and
+// the pieces it keeps drawn; a job without one draws everything itself. The result goes out by imageReady(), queued to
 // the receiver's thread. Create it without parent and start it with start(); it
 // deletes itself once its thread has finished, so it outlives its thread even when
 // a newer job has replaced it (hold it in a QPointer).
@@ -75,7 +85,8 @@ class MapUpdater : public QThread {
 public:
     MapUpdater(const QString &templatePath, const QHash<QString, QStringList> &workedDistricts,
                int width, int height, double aspectRatio, const QString &exportFileName,
-               const QStringList &colours, QObject *parent = nullptr);
+               const QStringList &colours, std::shared_ptr<LayeredMapRenderer> renderer = {},
+               QObject *parent = nullptr);
 
     // False when the template was missing or unreadable: the job then delivers no
     // image (nor does it for a template that is no valid XML).
@@ -93,7 +104,8 @@ protected:
 private:
     QString m_templatePath;
     QByteArray m_templateText;
-    QDomDocument m_document; // parsed in the job's thread
+    std::shared_ptr<LayeredMapRenderer> m_renderer;
+    QDomDocument m_document; // the job's coloured copy of the template
     QHash<QString, QStringList> m_worked;
     QSize m_size;
     double m_aspectRatio;

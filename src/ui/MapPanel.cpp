@@ -4,6 +4,7 @@
 #include "session/JobPool.h"
 #include "session/LogSession.h"
 #include "session/Preferences.h"
+#include "stats/LayeredMapRenderer.h"
 #include "stats/MapUpdater.h"
 #include "ui/FormWidgets.h"
 
@@ -21,6 +22,7 @@ MapPanel::MapPanel(QWidget *root, LogSession &session, JobPool &jobs, QObject *p
     , m_jobs(jobs)
     , m_map(form::widget<QLabel>(root, QStringLiteral("label_map")))
     , m_colours(Preferences::defaultColours())
+    , m_renderer(std::make_shared<LayeredMapRenderer>())
 {
     // the picture follows the dock's size, never the other way round: a label
     // sized by its pixmap would make the dock grow with every rendering
@@ -48,7 +50,7 @@ void MapPanel::UI_updatemap_dock(const QString &mapsavefilename)
     const QSize size = mapupdate::mapImageSize(m_root->width(), m_root->height(), aspectRatio);
     // the job pool keeps the job until its thread has finished
     auto *job = new MapUpdater(m_session.mapFile(), m_session.workedDistricts(), size.width(), size.height(),
-                               aspectRatio, mapsavefilename, m_colours);
+                               aspectRatio, mapsavefilename, m_colours, m_renderer);
     connect(job, &MapUpdater::imageReady, this, &MapPanel::UI_Signal_Ret_Updatemap);
     connect(job, &QThread::finished, this, [this, job] {
         if (job == m_job && m_renderAgain) {

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class JobPool;
+class LayeredMapRenderer;
 class LogSession;
 class MapUpdater;
 class QImage;
@@ -53,6 +56,8 @@ private:
     JobPool &m_jobs;
     QLabel *m_map;
     QStringList m_colours;
+    // shared with the jobs: the template parsed once, the map's unchanging parts drawn once per size
+    std::shared_ptr<LayeredMapRenderer> m_renderer;
     QPointer<MapUpdater> m_job; // the newest job; its thread may have ended
     bool m_renderingStarted = false;
     bool m_renderAgain = false; // asked for while a rendering ran

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "contest/ExchangeList.h"
+#include "stats/LayeredMapRenderer.h"
 #include "stats/MapUpdater.h"
 
 #include <QDeadlineTimer>
@@ -11,6 +12,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,6 +98,28 @@ int countPixels(const QImage &image, QRgb colour)
         for (int x = 0; x < argb.width(); ++x)
             count += argb.pixel(x, y) == colour;
     return count;
+}
+
+// The largest difference of one colour channel between two images of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                                qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qWarning("cannot read fixture");
+    return file.readAll();
 }
 
 } // namespace
@@ -191,6 +216,53 @@ private slots:
         QVERIFY(countPixels(image, qRgb(0, 0, 255)) > 100); // Lienz
         QVERIFY(countPixels(image, qRgb(0, 255, 0)) > 100); // Vienna, both groups
         QCOMPARE(image.pixel(0, image.height() - 1), qRgba(0, 0, 0, 0)); // transparent outside Austria
+    }
+
+    // Kept pieces laid over each other give the picture of the whole map, through
+    // districts coloured anew, pieces drawn before, and a new size.
+    void keptPiecesGiveTheWholePicture_data()
+    {
+        QTest::addColumn<QByteArray>("templateText");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("standard map") << readFile(standardTemplate()) << QStringList{"AM", "WIE", "LZ", "BN"};
+        QTest::newRow("legend only") << readFile(QStringLiteral(QTB_DATA_DIR "/map/TIRQmap_template_legend.svg"))
+                                     << QStringList{};
+        QTest::newRow("districts outside groups") << SmallTemplate << QStringList{"AM", "BN"};
+        // a district drawn a second time elsewhere: no layers, the whole map every time
+        QByteArray withUse = SmallTemplate;
+        withUse.replace("</svg>", "<use href='#path_AM' x='10' y='10'/></svg>");
+        QTest::newRow("district used again") << withUse << QStringList{"AM", "BN"};
+    }
+    void keptPiecesGiveTheWholePicture()
+    {
+        QFETCH(QByteArray, templateText);
+        QFETCH(QStringList, codes);
+        LayeredMapRenderer renderer;
+        struct Step {
+            int worked; // how many of the codes
+            QSize size;
+        };
+        const int all = int(codes.size());
+        const QList<Step> steps{{1, {465, 243}}, {all, {465, 243}}, {1, {465, 243}}, {all, {600, 315}}, {0, {600, 315}}};
+        for (const Step &step : steps) {
+            QDomDocument document;
+            QVERIFY(renderer.templateDocument(templateText, &document));
+            const QStringList worked = codes.mid(0, step.worked);
+            // every second one in both groups
+            QStringList in40;
+            for (int i = 1; i < worked.size(); i += 2)
+                in40.append(worked.at(i));
+            QVERIFY(mapupdate::colourDistricts(document, {{"80", worked}, {"40", in40}}, Colours));
+            const QImage layered = renderer.render(document, step.size);
+            const QImage whole = mapupdate::renderSvg(document.toByteArray(-1), step.size);
+            QCOMPARE(layered.size(), step.size);
+            // anti-aliased edges may round one step apart
+            QVERIFY2(largestDifference(layered, whole) <= 2,
+                     qPrintable(QString("%1 districts at %2 px: off by %3")
+                                    .arg(step.worked)
+                                    .arg(step.size.width())
+                                    .arg(largestDifference(layered, whole))));
+        }
     }
 
     void missingTemplateGivesNoImage_data()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+// Draws coloured copies of one map template, again and again as contacts come in.
+// Between two renderings only the colours of districts and legend boxes change, yet
+// drawing the whole map costs tens of milliseconds, most of it the district borders
+// and the names. So the template is parsed once, every part that is never coloured
+// is drawn once per image size and kept, and each colourable element is kept drawn
+// in every style it has had. A rendering then lays the kept pieces over each other
+// in document order and draws only elements whose style is new. Laying pieces drawn
+// alone over each other gives the picture the whole map gives, up to rounding of
+// single colour steps at anti-aliased edges.
+//
+// Templates the pieces cannot reproduce (a colourable element referenced by "use"
+// or nested in anything but groups) are drawn whole each time. Safe to share
+// between threads: one rendering runs at a time.
+class LayeredMapRenderer {
+public:
+    // The template parsed, for one job to colour: a copy of the kept document, parsed
+    // again only when the text changed. False with the parser's reason and position
+    // when the text is no XML.
+    bool templateDocument(const QByteArray &templateText, QDomDocument *document, QString *error = nullptr,
+                          int *line = nullptr, int *column = nullptr);
+
+    // `coloured`, a coloured copy of the template last given to templateDocument(),
+    // drawn into a transparent image of `size`. An empty size gives a null image.
+    QImage render(const QDomDocument &coloured, const QSize &size);
+
+private:
+    struct Piece {
+        QPoint at;
+        QImage image; // null: nothing visible
+    };
+    // A run of never-coloured elements, or one colourable element, in document order.
+    struct Layer {
+        QString colourableId; // empty for a run that is never coloured
+        QDomDocument document; // the template with every other layer's elements removed
+        QDomElement element;   // the colourable element in `document`
+        Piece still;           // a run's piece at the current size
+        bool stillDrawn = false;
+        QHash<QString, Piece> byStyle; // a colourable element's pieces at the current size
+    };
+
+    void splitIntoLayers();
+    Piece drawPiece(const QDomDocument &document) const;
+    QImage renderWhole(const QDomDocument &coloured, const QSize &size) const;
+
+    QMutex m_mutex;
+    QByteArray m_templateText;
+    QDomDocument m_template;
+    bool m_layered = false;
+    QVector<Layer> m_layers;
+    QSize m_size; // the size the kept pieces were drawn at
+};

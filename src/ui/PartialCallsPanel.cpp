@@ -5,6 +5,7 @@
 #include "ui/FormWidgets.h"
 
 #include <QAbstractItemModel>
+#include <QBrush>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -13,17 +14,52 @@
 
 namespace {
 
-void paint(QListWidgetItem *item, partialcalls::PartialCallLine::Colour colour)
-{
-    if (colour == partialcalls::PartialCallLine::Plain) {
-        // an invalid value drops the colour: the list's own colours again
-        item->setData(Qt::BackgroundRole, QVariant());
-        item->setData(Qt::ForegroundRole, QVariant());
-        return;
+using partialcalls::PartialCallLine;
+
+// A line of the dock. It answers its text and colours from two members instead of
+// the item's list of role values: "OE3" lists thousands of lines at one keystroke,
+// and giving each of them text and colours through that list cost more than the
+// keystroke may. Values set from outside keep working as for any item.
+class PartialRow : public QListWidgetItem {
+public:
+    // Shows `line`; the model hears nothing of it (the panel resets the view afterwards).
+    void show(const PartialCallLine &line)
+    {
+        m_text = line.text;
+        m_colour = line.colour;
     }
-    item->setBackground(QColor(colour == partialcalls::PartialCallLine::Green ? Qt::green : Qt::yellow));
-    item->setForeground(QColor(Qt::black));
-}
+
+    QVariant data(int role) const override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_text;
+        case Qt::BackgroundRole:
+            if (m_colour != PartialCallLine::Plain)
+                return QBrush(m_colour == PartialCallLine::Green ? Qt::green : Qt::yellow);
+            break;
+        case Qt::ForegroundRole:
+            if (m_colour != PartialCallLine::Plain)
+                return QBrush(Qt::black);
+            break;
+        default:
+            break;
+        }
+        return QListWidgetItem::data(role);
+    }
+
+    void setData(int role, const QVariant &value) override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            m_text = value.toString();
+        QListWidgetItem::setData(role, value);
+    }
+
+private:
+    QString m_text;
+    PartialCallLine::Colour m_colour = PartialCallLine::Plain;
+};
 
 } // namespace
 
@@ -47,6 +83,8 @@ void PartialCallsPanel::UI_update_calllistdock(const QString &typedText)
     const QVector<partialcalls::PartialCallLine> lines =
         partialcalls::partialCallLines(typedText, m_session.logIndex(), m_session.knownCalls());
     const int wanted = int(lines.size());
+    if (m_list->count() != m_shown)
+        m_list->clear(); // rows put in from elsewhere: only rows made here are reused
     const int present = m_list->count();
     if (wanted == 0 && present == 0)
         return;
@@ -60,27 +98,24 @@ void PartialCallsPanel::UI_update_calllistdock(const QString &typedText)
     {
         const QSignalBlocker quiet(m_list->model());
         const int reused = std::min(wanted, present);
-        for (int row = 0; row < reused; ++row) {
-            QListWidgetItem *item = m_list->item(row);
-            item->setText(lines.at(row).text);
-            paint(item, lines.at(row).colour);
-        }
+        for (int row = 0; row < reused; ++row)
+            static_cast<PartialRow *>(m_list->item(row))->show(lines.at(row));
         // from the end, so no row behind has to move
         for (int row = present - 1; row >= wanted; --row)
             m_spareRows.push_back(m_list->takeItem(row));
         for (int row = present; row < wanted; ++row) {
-            QListWidgetItem *item = nullptr;
+            PartialRow *item = nullptr;
             if (m_spareRows.empty()) {
-                item = new QListWidgetItem(lines.at(row).text);
+                item = new PartialRow;
             } else {
-                item = m_spareRows.back();
+                item = static_cast<PartialRow *>(m_spareRows.back());
                 m_spareRows.pop_back();
-                item->setText(lines.at(row).text);
             }
-            paint(item, lines.at(row).colour);
+            item->show(lines.at(row));
             m_list->insertItem(row, item);
         }
     }
+    m_shown = wanted;
     // the view forgets its rows, selection and scroll position, as after a refill
     m_list->reset();
     m_list->verticalScrollBar()->setValue(0);

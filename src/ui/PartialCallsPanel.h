@@ -29,4 +29,5 @@ private:
     // character lists thousands of call signs, and making that many rows anew
     // each time costs more than the keystroke may.
     std::vector<QListWidgetItem *> m_spareRows;
+    int m_shown = 0; // rows this panel put into the list
 };

@@ -41,7 +41,6 @@ void KnownCallIndex::rebuild(const QStringList &calls)
     m_calls.clear();
     m_holdsWorked.clear();
     m_folded.clear();
-    m_charCounts.fill(0);
     m_calls.reserve(calls.size());
     m_holdsWorked.reserve(calls.size());
     m_folded.reserve(int(calls.size()), int(calls.size()) * 8);
@@ -56,10 +55,6 @@ void KnownCallIndex::rebuild(const QStringList &calls)
         m_calls.append(call);
         m_holdsWorked.append(call.contains(QLatin1String("WORKED"), Qt::CaseInsensitive));
         m_folded.append(foldedCall);
-        for (QChar c : foldedCall) {
-            if (c.unicode() < m_charCounts.size())
-                ++m_charCounts[c.unicode()];
-        }
     }
 }
 
@@ -86,7 +81,7 @@ QVector<int> KnownCallIndex::find(const QString &typed, bool *holdsTyped) const
             const QStringView stretch = QStringView(pattern).mid(start, i - start);
             qint64 count = std::numeric_limits<qint64>::max();
             for (QChar c : stretch)
-                count = std::min<qint64>(count, c.unicode() < m_charCounts.size() ? m_charCounts[c.unicode()] : 0);
+                count = std::min(count, m_folded.occurrences(c));
             if (anchor.isEmpty() || count < anchorCount || (count == anchorCount && stretch.size() > anchor.size())) {
                 anchor = stretch;
                 anchorOffset = start;

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include <array>
 
 // The call list prepared for the partial-call search that runs at every keystroke:
 // each call sign is case-folded once when the list is loaded, and all of them lie
@@ -35,5 +34,4 @@ private:
     QStringList m_calls;
     QVector<bool> m_holdsWorked;
     SearchBuffer m_folded;
-    std::array<int, 128> m_charCounts{}; // how often each ASCII character occurs in the folded calls
 };

@@ -7,6 +7,9 @@ void SearchBuffer::append(const QString &text)
     m_starts.append(int(m_buffer.size()));
     m_buffer += text;
     m_buffer += QChar(kSeparator);
+    for (QChar c : text)
+        if (c.unicode() < m_counts.size())
+            ++m_counts[c.unicode()];
 }
 
 void SearchBuffer::clear()
@@ -14,6 +17,7 @@ void SearchBuffer::clear()
     m_buffer.clear();
     m_starts.clear();
     m_hasSeparator = false;
+    m_counts.fill(0);
 }
 
 void SearchBuffer::reserve(int texts, int characters)
@@ -38,18 +42,34 @@ QVector<int> SearchBuffer::containing(QStringView pattern) const
         }
         return found;
     }
+    // Look for the pattern's rarest character, then compare the whole pattern
+    // around it: finding one character is a fast vectorised scan, and a rare one
+    // stops it seldom. ("OE3" would stop at every "O" of 20,000 call signs.)
+    qsizetype anchor = 0;
+    for (qsizetype i = 1; i < pattern.size(); ++i)
+        if (occurrences(pattern[i]) < occurrences(pattern[anchor]))
+            anchor = i;
     const QStringView buffer(m_buffer);
-    qsizetype from = 0;
+    const QChar anchorChar = pattern[anchor];
+    qsizetype from = anchor;
+    int index = 0; // hits come in order, so the text of a hit is found by walking on
     while (from < buffer.size()) {
-        const qsizetype hit = buffer.indexOf(pattern, from);
+        const qsizetype hit = buffer.indexOf(anchorChar, from);
         if (hit < 0)
             break;
-        const int index = indexOfOffset(hit);
-        found.append(index);
-        // one hit per text is enough: go on in the next text
-        if (index + 1 >= size())
-            break;
-        from = m_starts.at(index + 1);
+        const qsizetype start = hit - anchor;
+        while (index + 1 < size() && m_starts.at(index + 1) <= start)
+            ++index;
+        // the pattern holds no separator, so a match never runs into the next text
+        if (buffer.mid(start, qMin(pattern.size(), buffer.size() - start)) == pattern) {
+            found.append(index);
+            // one hit per text is enough: go on in the next text
+            if (index + 1 >= size())
+                break;
+            from = m_starts.at(index + 1) + anchor;
+        } else {
+            from = hit + 1;
+        }
     }
     return found;
 }

@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <array>
 
 // Short texts laid end to end in one block of memory, so that finding every text
 // that contains a pattern is one sequential search instead of a walk over
@@ -17,6 +18,8 @@ public:
 
     int size() const { return int(m_starts.size()); }
     QStringView at(int index) const;
+    // How often `c` occurs in all texts together; 0 for characters beyond ASCII.
+    qint64 occurrences(QChar c) const { return c.unicode() < m_counts.size() ? m_counts[c.unicode()] : 0; }
 
     // Positions of the texts that contain `pattern` (exact, case-sensitive), in
     // order. An empty pattern is found in every text.
@@ -40,6 +43,7 @@ private:
     QString m_buffer;            // every text followed by the separator
     QVector<int> m_starts;       // where each text begins
     bool m_hasSeparator = false; // some text holds the separator itself: search text by text
+    std::array<qint64, 128> m_counts{}; // how often each ASCII character occurs
 };
 
 template<typename Fits>

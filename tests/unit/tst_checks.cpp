@@ -2,6 +2,7 @@
 #include "log/DupeCheck.h"
 #include "stats/PartialCalls.h"
 #include "log/KnownCallIndex.h"
+#include "log/SearchBuffer.h"
 #include "stats/LogIndex.h"
 #include "log/PeriodLookup.h"
 
@@ -182,6 +183,38 @@ private slots:
         QCOMPARE(index.firstContact("OE5XY"), 1);
         QCOMPARE(index.exchangeAutoFill("OE5XY", false).exchange, QString("HA"));
         QCOMPARE(index.size(), 3);
+    }
+
+    // The buffer finds what a text-by-text search finds, wherever the rarest
+    // character of the pattern lies and however the texts border each other.
+    void searchBufferFindsWhatEachTextHolds_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("pattern");
+        const QStringList calls{"OE3ABC", "OE1XYZ", "DL3OE", "OE3", "AAAA", "XOE3", "OE3OE3"};
+        QTest::newRow("common start") << calls << "OE3";
+        QTest::newRow("rare character last") << calls << "XYZ";
+        QTest::newRow("rare character first") << calls << "ZOE";
+        QTest::newRow("across two texts is no match") << calls << "DL3OEOE3";
+        QTest::newRow("end of one, start of the next") << calls << "OEO";
+        QTest::newRow("repeated character") << calls << "AAA";
+        QTest::newRow("the whole last text") << calls << "OE3OE3";
+        QTest::newRow("longer than any text") << calls << "OE3ABCDEF";
+        QTest::newRow("beyond ASCII") << QStringList{"OE3ÄBC", "ÄÄ"} << "ÄB";
+        QTest::newRow("nothing") << calls << "QQ";
+    }
+    void searchBufferFindsWhatEachTextHolds()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, pattern);
+        SearchBuffer buffer;
+        QVector<int> expected;
+        for (int i = 0; i < texts.size(); ++i) {
+            buffer.append(texts.at(i));
+            if (texts.at(i).contains(pattern))
+                expected.append(i);
+        }
+        QCOMPARE(buffer.containing(pattern), expected);
     }
 
     void partialCallLines_data()

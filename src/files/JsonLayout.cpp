@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMetaType>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -191,6 +192,26 @@ void appendValue(QByteArray &out, const ordered_json &value, int level)
     }
 }
 
+// Band, mode, reports, exchange, operator and the flags take a handful of values
+// in thousands of records: each record read from a file shares one text per value
+// instead of holding its own copy, a few hundred bytes less per contact.
+class SharedFieldTexts {
+public:
+    QString operator()(qsizetype field, const QString &text)
+    {
+        if (text.isEmpty() || field == qso::Id || field == qso::Time || field == qso::Callsign
+            || field == qso::Comment)
+            return text;
+        auto known = m_texts.constFind(text);
+        if (known == m_texts.constEnd())
+            known = m_texts.insert(text);
+        return *known;
+    }
+
+private:
+    QSet<QString> m_texts;
+};
+
 // A strict reader for RFC 8259 JSON. Written for the log files: plain ASCII
 // texts (nearly every field) become QStrings in one step, and objects of many
 // thousand members are read in linear time.
@@ -218,10 +239,76 @@ public:
         return true;
     }
 
+    // A log document read straight into records, without a tree: an object whose
+    // members are arrays of twelve texts, each array's first text equal to its key,
+    // no key twice. False for anything else, which the caller then reads as a tree
+    // to name what is wrong. A tree of a long log costs several times the log's own
+    // memory, and its freed pieces would stay with the program for the contest.
+    bool logDocument(QsoLog &log)
+    {
+        if (m_end - m_p >= 3 && std::memcmp(m_p, "\xef\xbb\xbf", 3) == 0)
+            m_p += 3;
+        skipSpace();
+        if (!take('{'))
+            return false;
+        SharedFieldTexts shared;
+        QsoLog result;
+        skipSpace();
+        if (!take('}')) {
+            do {
+                skipSpace();
+                QString key;
+                if (m_p == m_end || *m_p != '"' || !string(key))
+                    return false;
+                skipSpace();
+                if (!take(':'))
+                    return false;
+                skipSpace();
+                if (!take('['))
+                    return false;
+                QsoRecord record;
+                record.reserve(qso::FieldCount);
+                for (qsizetype field = 0; field < qso::FieldCount; ++field) {
+                    skipSpace();
+                    if (field > 0 && !take(','))
+                        return false;
+                    skipSpace();
+                    QString text;
+                    if (m_p == m_end || *m_p != '"' || !string(text))
+                        return false;
+                    record.append(shared(field, text));
+                }
+                skipSpace();
+                if (!take(']') || record.at(qso::Id) != key)
+                    return false;
+                const int before = result.size();
+                result.insert(record);
+                if (result.size() == before)
+                    return false;
+                skipSpace();
+            } while (take(','));
+            if (!take('}'))
+                return false;
+        }
+        skipSpace();
+        if (m_p != m_end)
+            return false;
+        log = std::move(result);
+        return true;
+    }
+
     QString error() const { return m_error; }
 
 private:
     static constexpr int maxDepth = 512;
+
+    bool take(char c)
+    {
+        if (m_p == m_end || *m_p != c)
+            return false;
+        ++m_p;
+        return true;
+    }
 
     bool fail()
     {
@@ -812,6 +899,14 @@ bool parse(const QByteArray &bytes, JsonValue *out, QString *error)
     return true;
 }
 
+bool parseLog(const QByteArray &bytes, QsoLog *log, QString *error)
+{
+    if (Reader(bytes).logDocument(*log))
+        return true;
+    JsonValue document;
+    return parse(bytes, &document, error) && logFromJson(document, log, error);
+}
+
 bool logFromJson(const JsonValue &object, QsoLog *log, QString *error)
 {
     auto fail = [error](const QString &reason) {
@@ -822,6 +917,7 @@ bool logFromJson(const JsonValue &object, QsoLog *log, QString *error)
     if (object.kind != JsonValue::Kind::Object)
         return fail(QStringLiteral("das Log ist kein JSON-Objekt"));
     QsoLog result;
+    SharedFieldTexts shared;
     for (std::size_t m = 0; m < object.values.size(); ++m) {
         const QString &key = object.keys.at(qsizetype(m));
         const JsonValue &value = object.values[m];
@@ -836,7 +932,7 @@ bool logFromJson(const JsonValue &object, QsoLog *log, QString *error)
         for (std::size_t i = 0; i < value.values.size(); ++i) {
             if (value.values[i].kind != JsonValue::Kind::String)
                 return fail(QStringLiteral("Feld %1 von QSO %2 ist kein Text").arg(i + 1).arg(key));
-            record.append(value.values[i].text);
+            record.append(shared(qsizetype(i), value.values[i].text));
         }
         // the QSO list finds a record through its id: key and first field must agree
         if (record.at(qso::Id) != key)

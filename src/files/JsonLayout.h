@@ -84,6 +84,10 @@ bool parse(const QByteArray &bytes, JsonValue *out, QString *error);
 // a German reason naming the first record that does not fit.
 bool logFromJson(const JsonValue &object, QsoLog *log, QString *error);
 
+// The log from JSON text: what parse() and logFromJson() give together, with
+// their reasons, but a well-formed log is read without building the tree.
+bool parseLog(const QByteArray &bytes, QsoLog *log, QString *error);
+
 // The station configuration from a JSON object, keeping the key order. Texts stay
 // texts, arrays of texts become lists; numbers and flags written as JSON literals
 // are taken as their text, null as an empty text. Returns false and a German

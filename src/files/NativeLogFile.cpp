@@ -84,12 +84,9 @@ LogFileContent readNativeFile(const QString &path)
 
 LogFileContent parseAutosave(const QByteArray &bytes, const QString &fileName)
 {
-    jsonlayout::JsonValue document;
     QString reason;
-    if (!jsonlayout::parse(bytes, &document, &reason))
-        return invalidAutosave(fileName, reason);
     LogFileContent content;
-    if (!jsonlayout::logFromJson(document, &content.log, &reason))
+    if (!jsonlayout::parseLog(bytes, &content.log, &reason))
         return invalidAutosave(fileName, reason);
     return content;
 }

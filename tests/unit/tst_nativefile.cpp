@@ -338,6 +338,54 @@ private slots:
         QCOMPARE(back.log.records(), log.records());
     }
 
+    // A well-formed autosave is read straight into records; whatever it reads must
+    // equal reading the whole tree, and anything else gets the tree's reason.
+    void directLogReadingEqualsTree_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QStringList other = twelve;
+        other[0] = "1";
+        other[8] = "Grüße \\\\ \\\"A\\\" \\u00e9 \\ud83d\\ude00"; // JSON escapes in the file
+        const QByteArray two = "{\"0\": " + jsonRecord(twelve) + ", \"1\": " + jsonRecord(other) + "}";
+        QTest::newRow("written by the program") << nativelog::autosaveBytes(logOf({record("0", "ä"), record("1")})) << true;
+        QTest::newRow("escapes and text beyond ASCII") << two << true;
+        QTest::newRow("no spaces") << QByteArray(two).replace(", ", ",").replace(": ", ":") << true;
+        QTest::newRow("line breaks and tabs everywhere")
+            << QByteArray(two).replace(", ", " ,\r\n\t").replace("\": [", "\"\t:\n[ ").replace("]", "\n]") << true;
+        QTest::newRow("byte-order mark") << "\xef\xbb\xbf" + two << true;
+        QTest::newRow("empty log") << QByteArray(" { } ") << true;
+        QTest::newRow("eleven fields") << "{\"0\": " + jsonRecord(twelve.mid(0, 11)) + "}" << false;
+        QTest::newRow("thirteen fields") << "{\"0\": " + jsonRecord(twelve + QStringList{"x"}) + "}" << false;
+        QTest::newRow("number field") << QByteArray(two).replace("\"80\"", "80") << false;
+        QTest::newRow("record not a list") << QByteArray("{\"0\": \"x\"}") << false;
+        QTest::newRow("id differs from key") << "{\"1\": " + jsonRecord(twelve) + "}" << false;
+        QTest::newRow("id twice") << "{\"0\": " + jsonRecord(twelve) + ", \"0\": " + jsonRecord(twelve) + "}" << false;
+        QTest::newRow("trailing comma") << QByteArray(two).replace("]}", "],}") << false;
+        QTest::newRow("text after the log") << two + " x" << false;
+        QTest::newRow("cut short") << two.left(two.size() - 5) << false;
+        QTest::newRow("native file") << nativelog::nativeFileBytes(stationconfig::freshConfig(), logOf({record("0")})) << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+    }
+    void directLogReadingEqualsTree()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QsoLog direct;
+        QString directError;
+        const bool directOk = jsonlayout::parseLog(bytes, &direct, &directError);
+        QsoLog tree;
+        QString treeError;
+        jsonlayout::JsonValue document;
+        const bool treeOk =
+            jsonlayout::parse(bytes, &document, &treeError) && jsonlayout::logFromJson(document, &tree, &treeError);
+        QCOMPARE(directOk, valid);
+        QCOMPARE(treeOk, valid);
+        QCOMPARE(directError, treeError);
+        QCOMPARE(direct.ids(), tree.ids());
+        QCOMPARE(direct.records(), tree.records());
+    }
+
     void configJson()
     {
         QTemporaryDir dir;

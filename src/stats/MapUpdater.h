@@ -76,8 +76,9 @@ QString exportMap(const QDomDocument &document, const QByteArray &svgText, doubl
 // the main thread, from templateText(): unchanged files are not read again);
 // colouring, rendering and the export run in the job's thread, on the job's own
 // copies of the inputs. Jobs given the same renderer share its parsed template and
-// the pieces it keeps drawn; a job without one draws everything itself. The result goes out by imageReady(), queued to
-// the receiver's thread. Create it without parent and start it with start(); it
+// the pieces it keeps drawn; a job without one draws everything itself. The
+// result goes out by imageReady(), queued to the receiver's thread. Create it
+// without parent and start it with start(); it
 // deletes itself once its thread has finished, so it outlives its thread even when
 // a newer job has replaced it (hold it in a QPointer).
 class MapUpdater : public QThread {

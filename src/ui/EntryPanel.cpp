@@ -58,6 +58,14 @@ QStringList itemTexts(const QComboBox *selector)
 
 // Writes the cleaned text back without running the field's handler again, and
 // puts the cursor back where the operator had it.
+// Gives a caption its colour. Qt styles a widget anew on every style sheet it is
+// given, even the one it has, and that cost more than the rest of a keystroke.
+void restyle(QWidget *caption, const QString &styleSheet)
+{
+    if (caption->styleSheet() != styleSheet)
+        caption->setStyleSheet(styleSheet);
+}
+
 void writeBack(QLineEdit *field, const QString &text, int cursor)
 {
     if (field->text() != text) {
@@ -235,15 +243,15 @@ void EntryPanel::UI_Callsign_input_event()
     const QString now = QDateTime::currentDateTimeUtc().toString(TimestampFormat);
     if (m_session.isDuplicate(callsign, m_mode->currentText(), m_band->currentText(), now)) {
         m_callCaption->setText(QStringLiteral("DUPE DUPE DUPE"));
-        m_callCaption->setStyleSheet(DupeStyle);
+        restyle(m_callCaption, DupeStyle);
         m_isDupe = true;
     } else if (m_session.callList().contains(base)) {
         m_callCaption->setText(m_session.callList().name(base));
-        m_callCaption->setStyleSheet(ValidStyle);
+        restyle(m_callCaption, ValidStyle);
         m_isDupe = false;
     } else {
         m_callCaption->setText(QStringLiteral("Rufzeichen"));
-        m_callCaption->setStyleSheet(PlainStyle);
+        restyle(m_callCaption, PlainStyle);
         m_isDupe = false;
     }
     // typing the exchange as heard replaces one filled in from the log instead of doubling it
@@ -255,7 +263,6 @@ void EntryPanel::UI_Callsign_input_event()
 void EntryPanel::UI_Helper_Exchange_changed()
 {
     const ContestDefinition &contest = m_session.contest();
-    m_exchangeCaption->setStyleSheet(NeutralStyle);
     const int cursor = m_exchange->cursorPosition();
     const entry::CleanedText cleaned =
         entry::cleanExchange(m_exchange->text(), entry::exchangeAllowsDigits(contest.contestName));
@@ -266,20 +273,20 @@ void EntryPanel::UI_Helper_Exchange_changed()
     const QString exchange = cleaned.text;
     if (m_session.districts().contains(exchange)) {
         UI_update_exchange_label();
-        m_exchangeCaption->setStyleSheet(ValidStyle);
+        restyle(m_exchangeCaption, ValidStyle);
     } else if (exchange.isEmpty() || !contest.exchangeRegex.has_value()) {
         UI_update_exchange_label();
-        m_exchangeCaption->setStyleSheet(NeutralStyle);
+        restyle(m_exchangeCaption, NeutralStyle);
     } else {
         m_exchangeCaption->setText(contest.exchangeName);
         const QString pattern = contest.exchangeRegex.value_or(QString());
         const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
         if (!expression.isValid())
-            m_exchangeCaption->setStyleSheet(NeutralStyle); // a broken expression judges nothing
+            restyle(m_exchangeCaption, NeutralStyle); // a broken expression judges nothing
         else if (!pattern.isEmpty() && expression.match(exchange).hasMatch())
-            m_exchangeCaption->setStyleSheet(ValidStyle);
+            restyle(m_exchangeCaption, ValidStyle);
         else
-            m_exchangeCaption->setStyleSheet(InvalidStyle);
+            restyle(m_exchangeCaption, InvalidStyle);
     }
 }
 

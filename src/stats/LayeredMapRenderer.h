@@ -20,8 +20,8 @@
 // alone over each other gives the picture the whole map gives, up to rounding of
 // single colour steps at anti-aliased edges.
 //
-// Templates the pieces cannot reproduce (a colourable element referenced by "use"
-// or nested in anything but groups) are drawn whole each time. Safe to share
+// Templates the pieces might not reproduce (any "use" element, or a colourable
+// element nested in anything but groups) are drawn whole each time. Safe to share
 // between threads: one rendering runs at a time.
 class LayeredMapRenderer {
 public:

@@ -49,27 +49,6 @@ QVector<int> SearchBuffer::containing(QStringView pattern) const
     for (qsizetype i = 1; i < pattern.size(); ++i)
         if (occurrences(pattern[i]) < occurrences(pattern[anchor]))
             anchor = i;
-    const QStringView buffer(m_buffer);
-    const QChar anchorChar = pattern[anchor];
-    qsizetype from = anchor;
-    int index = 0; // hits come in order, so the text of a hit is found by walking on
-    while (from < buffer.size()) {
-        const qsizetype hit = buffer.indexOf(anchorChar, from);
-        if (hit < 0)
-            break;
-        const qsizetype start = hit - anchor;
-        while (index + 1 < size() && m_starts.at(index + 1) <= start)
-            ++index;
-        // the pattern holds no separator, so a match never runs into the next text
-        if (buffer.mid(start, qMin(pattern.size(), buffer.size() - start)) == pattern) {
-            found.append(index);
-            // one hit per text is enough: go on in the next text
-            if (index + 1 >= size())
-                break;
-            from = m_starts.at(index + 1) + anchor;
-        } else {
-            from = hit + 1;
-        }
-    }
-    return found;
+    return containingWhere(pattern.mid(anchor, 1), anchor, pattern.size(),
+                           [pattern](QStringView window) { return window == pattern; });
 }

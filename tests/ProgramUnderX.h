@@ -124,30 +124,17 @@ public:
     // nothing is focused or typed yet.
     QString start(const QString &appDir)
     {
-        m_program.setProcessEnvironment(environment());
-        testprocess::dieWithTest(m_program);
-        m_program.setWorkingDirectory(appDir);
-        m_program.setStandardOutputFile(outputPath(), QIODevice::Append);
-        m_program.setStandardErrorFile(outputPath(), QIODevice::Append);
-        m_program.start(programPath(), {});
-        if (!m_program.waitForStarted(5000))
-            return stepError(QStringLiteral("the program does not start"), m_program.errorString());
-
-        QElapsedTimer clock;
-        clock.start();
-        m_window.clear();
-        while (clock.elapsed() < 15000 && !ended(100) && m_window.isEmpty())
-            m_window = shownWindow(MainWindowTitle);
-        if (m_window.isEmpty()) {
-            QString windows;
-            xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("quillontrabeck"),
-                     QStringLiteral("getwindowname"), QStringLiteral("%@")},
-                    &windows);
-            return stepError(QStringLiteral("the main window does not appear"),
-                             QStringLiteral("program %1, windows: %2")
-                                 .arg(m_program.state() == QProcess::Running ? "running" : "ended", windows));
+        // A program that could not reach the X server has done nothing yet; a
+        // loaded machine can refuse a connection once, so it gets another go.
+        QString failure;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const qint64 outputBefore = output().size();
+            failure = startOnce(appDir);
+            if (failure.isEmpty() || !output().mid(outputBefore).contains("could not connect to display"))
+                break;
+            QThread::msleep(500);
         }
-        return QString();
+        return failure;
     }
 
     // Starts the program, lets the restore happen and focuses the main window.
@@ -289,6 +276,34 @@ private:
 
     QString configHome() const { return m_session.filePath(QStringLiteral("config")); }
     QString outputPath() const { return m_session.filePath(QStringLiteral("program.out")); }
+
+    QString startOnce(const QString &appDir)
+    {
+        m_program.setProcessEnvironment(environment());
+        testprocess::dieWithTest(m_program);
+        m_program.setWorkingDirectory(appDir);
+        m_program.setStandardOutputFile(outputPath(), QIODevice::Append);
+        m_program.setStandardErrorFile(outputPath(), QIODevice::Append);
+        m_program.start(programPath(), {});
+        if (!m_program.waitForStarted(5000))
+            return stepError(QStringLiteral("the program does not start"), m_program.errorString());
+
+        QElapsedTimer clock;
+        clock.start();
+        m_window.clear();
+        while (clock.elapsed() < 15000 && !ended(100) && m_window.isEmpty())
+            m_window = shownWindow(MainWindowTitle);
+        if (m_window.isEmpty()) {
+            QString windows;
+            xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("quillontrabeck"),
+                     QStringLiteral("getwindowname"), QStringLiteral("%@")},
+                    &windows);
+            return stepError(QStringLiteral("the main window does not appear"),
+                             QStringLiteral("program %1, windows: %2")
+                                 .arg(m_program.state() == QProcess::Running ? "running" : "ended", windows));
+        }
+        return QString();
+    }
 
     // Waits up to `ms` for the program to end; QProcess only notices the end while waiting.
     bool ended(int ms)

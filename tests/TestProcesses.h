@@ -36,12 +36,14 @@ inline void stop(QProcess &process)
 
 // Starts Xvfb on a display it picks itself (it names the number once it accepts
 // clients); empty text on success, else why not. `display` gets ":N".
+// -noreset: by default the server resets when its last client leaves (the
+// readiness probe, say), and a client connecting during that reset is refused.
 inline QString startXvfb(QProcess &xserver, QString *display, const QStringList &screen = {})
 {
     xserver.setStandardErrorFile(QProcess::nullDevice());
     dieWithTest(xserver);
     xserver.start(QStringLiteral("Xvfb"), QStringList{QStringLiteral("-displayfd"), QStringLiteral("1")} + screen
-                                              + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                              + QStringList{QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!xserver.waitForStarted(5000))
         return QStringLiteral("Xvfb does not start");
     QElapsedTimer clock;

@@ -225,7 +225,11 @@ void runAt(int contacts, const QStringList &knownCalls)
     auto *map = window.findChild<MapPanel *>(QStringLiteral("mapPanel"));
     if (!entry || !list || !statistics || !map)
         qFatal("the window lacks one of its panels");
-    auto settle = [map] { settleWindow(*map); };
+    // autosave.json is written in the writer's thread: the next round starts once it is on disk
+    auto settle = [map, &session] {
+        session.flushAutosave();
+        settleWindow(*map);
+    };
     // the restore runs one second after start; it must be over before the log is filled
     window.runPendingRestore();
     settle();
@@ -366,7 +370,12 @@ void runAt(int contacts, const QStringList &knownCalls)
                   }));
     list->rebuildQsoList(); // forgets the rows taken out again, so the list matches the log
     settle();
-    print("  autosavenow (autosave.json)", logged, measure(nothing, [&] { session.autosavenow(); }, nothing));
+    print("  autosavenow (text handed to the writer)", logged,
+          measure(nothing, [&] { session.autosavenow(); }, [&] { session.flushAutosave(); }));
+    print("  autosave.json written and synced (writer thread, wall)", logged, measure(nothing, [&] {
+              session.autosavenow();
+              session.flushAutosave();
+          }, nothing));
     print("  UI_Update_Statstable (all of the below)", logged,
           measure(nothing, [&] { window.UI_Update_Statstable(); }, settle));
     print("    paintTables (tables' colours)", logged, measure(nothing, [&] { statistics->paintTables(); }, nothing));

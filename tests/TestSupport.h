@@ -17,6 +17,13 @@
 
 namespace testsupport {
 
+// The file's bytes, empty when it cannot be read.
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 inline void copyTree(const QString &from, const QString &to)
 {
     QDir().mkpath(to);

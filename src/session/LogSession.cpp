@@ -6,6 +6,7 @@
 #include "files/JsonLayout.h"
 #include "files/NativeLogFile.h"
 #include "files/StationConfig.h"
+#include "session/AutosaveWriter.h"
 #include "log/DupeCheck.h"
 #include "stats/Statistics.h"
 
@@ -17,7 +18,9 @@ LogSession::LogSession(const QString &appDir, QObject *parent)
     , m_appDir(appDir)
     , m_saveFolder(appDir)
     , m_autosaveText(std::make_unique<jsonlayout::LogText>())
+    , m_autosaveWriter(std::make_unique<AutosaveWriter>())
 {
+    connect(m_autosaveWriter.get(), &AutosaveWriter::written, this, &LogSession::writeFinished);
 }
 
 LogSession::~LogSession() = default;
@@ -245,12 +248,18 @@ void LogSession::autosavenow()
     case AutosaveState::Restored:
         break;
     }
-    writeFile(path, m_autosaveText->text(m_log));
+    m_autosaveWriter->write(path, m_autosaveText->text(m_log));
+}
+
+void LogSession::flushAutosave()
+{
+    m_autosaveWriter->flush();
 }
 
 LogSession::AutosaveRestore LogSession::readAutosaveForRestore()
 {
     AutosaveRestore found;
+    flushAutosave(); // a write still on its way would race the read and the renaming
     const QString path = autosavePath();
     found.found = QFileInfo::exists(path);
     QByteArray bytes;

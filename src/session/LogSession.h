@@ -21,6 +21,7 @@
 namespace jsonlayout {
 class LogText;
 }
+class AutosaveWriter;
 
 // The state of a running program and everything derived from it: the log, the
 // station configuration, the active contest with its exchange list, the call
@@ -112,9 +113,12 @@ public:
     void refreshDerived();
 
     // --- autosave.json
-    // Rewrites autosave.json from the log. Nothing is written before the restore at
-    // start has read the file back, nor over an unreadable file that could not be kept aside.
+    // Rewrites autosave.json from the log, in the background: the outcome comes
+    // through writeFinished. Nothing is written before the restore at start has
+    // read the file back, nor over an unreadable file that could not be kept aside.
     void autosavenow();
+    // Waits until autosave.json holds the last change and its outcome is reported.
+    void flushAutosave();
     bool restorePending() const { return m_autosave == AutosaveState::NotRestored; }
     // What the restore at start found in autosave.json.
     struct AutosaveRestore {
@@ -177,4 +181,6 @@ private:
     long m_claimedScore = 0;
     AutosaveState m_autosave = AutosaveState::NotRestored;
     std::unique_ptr<jsonlayout::LogText> m_autosaveText; // autosave.json's text, kept up to the log
+    // last: the session's destruction waits here until the last change is on disk
+    std::unique_ptr<AutosaveWriter> m_autosaveWriter;
 };

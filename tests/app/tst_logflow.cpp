@@ -88,6 +88,7 @@ private slots:
     {
         logContact("OE3ABC", "AM");
         logContact("OE1XYZ", "BA");
+        session().flushAutosave();
         const nativelog::LogFileContent saved = nativelog::readAutosave(m_appDir->path() + "autosave.json");
         QVERIFY2(saved.ok(), qPrintable(saved.error));
         QCOMPARE(callsOf(saved.log), (QStringList{"OE3ABC", "OE1XYZ"}));
@@ -100,6 +101,7 @@ private slots:
         logContact("OE1XYZ", "BA");
         QCOMPARE(callsOf(session().log()), (QStringList{"OE3ABC", "OE1XYZ"}));
         QCOMPARE(child<QTreeWidget>("treeWidget")->topLevelItemCount(), 2);
+        session().flushAutosave();
         // told once per file, not at every contact
         const auto boxes = m_window->findChildren<QMessageBox *>("writeFailure");
         QCOMPARE(boxes.size(), 1);
@@ -306,18 +308,21 @@ private slots:
     void deletingWithCancelStillSaves()
     {
         logContact("OE3ABC", "AM");
+        session().flushAutosave();
         QFile::remove(m_appDir->path() + "autosave.json");
         const QTreeWidget *tree = child<QTreeWidget>("treeWidget");
         editRow(0);
         answerNextBox(QMessageBox::RejectRole);
         child<QPushButton>("pushButton_qsodelete")->click();
         QCOMPARE(session().log().size(), 1);
+        session().flushAutosave();
         QVERIFY(QFile::exists(m_appDir->path() + "autosave.json"));
 
         answerNextBox(QMessageBox::AcceptRole);
         child<QPushButton>("pushButton_qsodelete")->click();
         QVERIFY(session().log().isEmpty());
         QCOMPARE(tree->topLevelItemCount(), 0);
+        session().flushAutosave();
         QCOMPARE(nativelog::readAutosave(m_appDir->path() + "autosave.json").log.size(), 0);
     }
 

@@ -44,11 +44,7 @@ void acceptNextDialog()
     });
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readAll;
 
 bool writeAll(const QString &path, const QByteArray &bytes)
 {

@@ -204,6 +204,7 @@ private slots:
         QVERIFY(written.log.isEmpty());
         QCOMPARE(written.config.value("Contestdefinitionfile"), QString("PELM_2m_70cm.contest"));
         QVERIFY(autosaveCopies(folder()).contains(QStringList{"OE3ABC", "OE1XYZ"}));
+        session().flushAutosave();
         QVERIFY(nativelog::readAutosave(folder() + "autosave.json").log.isEmpty());
         QTRY_COMPARE(runningTicks(), 1);
     }
@@ -317,6 +318,7 @@ private slots:
         QVERIFY(m_window->windowTitle().endsWith("| " + other.path()));
         QCOMPARE(callsOf(session().log()), (QStringList{"OE1NEW", "OE2NEW"}));
         QCOMPARE(session().config().value("Stationcall"), QString("OE3NEW"));
+        session().flushAutosave();
         QCOMPARE(callsOf(nativelog::readAutosave(other.filePath("autosave.json")).log), (QStringList{"OE1NEW", "OE2NEW"}));
         QCOMPARE(autosaveCopies(folder()), QList<QStringList>{QStringList{}}); // the empty log, in the old folder
     }

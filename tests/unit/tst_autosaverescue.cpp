@@ -42,11 +42,7 @@ QVector<qsizetype> recordEnds(const QByteArray &bytes, const QsoLog &log)
     return ends;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readAll;
 
 void writeRaw(const QString &path, const QByteArray &bytes)
 {

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "files/StationConfig.h"
 #include "files/JsonLayout.h"
 #include "files/NativeLogFile.h"
@@ -36,11 +38,7 @@ QByteArray platformText(const char *text)
     return QByteArray(text).replace("\n", jsonlayout::lineBreak());
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readAll;
 
 // A file under tests/fixtures/files, stored with "\n" and without a final line break.
 QByteArray fixture(const char *name)

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "base/SafeFile.h"
 
 #include <QDir>
@@ -25,11 +27,7 @@ QByteArray pattern(qint64 size, char seed)
     return bytes;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readAll;
 
 bool writePlain(const QString &path, const QByteArray &bytes)
 {

@@ -46,6 +46,7 @@ class TestSession : public QObject {
     // autosave.json on disk is what a full write of the log gives.
     void verifyAutosaveFile()
     {
+        m_session->flushAutosave();
         QByteArray bytes;
         QString error;
         QVERIFY2(safefile::readFile(m_session->autosavePath(), &bytes, &error), qPrintable(error));
@@ -131,10 +132,12 @@ private slots:
         fresh.applyStandardContest();
         QVERIFY(fresh.restorePending());
         fresh.addContact(contact("0", "OE3ABC", "AM"));
+        fresh.flushAutosave();
         QCOMPARE(nativelog::readAutosave(path).log.records(), previous.records());
 
         fresh.markAutosaveRestored();
         fresh.autosavenow();
+        fresh.flushAutosave();
         QCOMPARE(nativelog::readAutosave(path).log.records(), fresh.log().records());
     }
 

@@ -1,8 +1,10 @@
 // The thread owners: exactly one tick runs after any number of restarts, a stop
-// ends the tick, and a job lives until its thread has finished.
+// ends the tick, a job lives until its thread has finished, and the autosave
+// writer's thread leaves nothing unwritten.
 
 #include "TestSupport.h"
 
+#include "session/AutosaveWriter.h"
 #include "session/Backgroundworker.h"
 #include "session/ContestClock.h"
 #include "session/JobPool.h"
@@ -12,6 +14,8 @@
 #include <QSignalSpy>
 
 namespace {
+
+using testsupport::readAll;
 
 // A job that runs until it is released.
 class HeldJob : public QThread {
@@ -80,6 +84,52 @@ private slots:
         release.release();
         QVERIFY(job->wait(3000));
         delete job;
+    }
+
+    void autosaveWriterLandsTheLastTextAndReportsEveryWrite()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("autosave.json");
+        const QString missing = dir.filePath("gone/autosave.json");
+        AutosaveWriter writer;
+        QSignalSpy written(&writer, &AutosaveWriter::written);
+        for (int i = 0; i < 200; ++i) {
+            writer.write(path, QByteArray::number(i));
+            if (i % 50 == 0)
+                writer.write(missing, QByteArray::number(i));
+        }
+        writer.flush();
+        QCOMPARE(readAll(path), QByteArray("199"));
+        // texts overtaken by newer ones may be left out; every write done is reported
+        QVERIFY(!written.isEmpty());
+        QCOMPARE(written.last().at(0).toString(), path);
+        QCOMPARE(written.last().at(1).toString(), QString());
+        int failures = 0;
+        for (const QList<QVariant> &outcome : std::as_const(written)) {
+            if (outcome.at(0).toString() == missing) {
+                QVERIFY2(outcome.at(1).toString().contains("existiert nicht"), qPrintable(outcome.at(1).toString()));
+                ++failures;
+            }
+        }
+        QVERIFY(failures >= 1);
+        // nothing arrives later through the event loop
+        const qsizetype reported = written.size();
+        QCoreApplication::processEvents();
+        QCOMPARE(written.size(), reported);
+    }
+
+    void autosaveWriterEndsOnlyWithTheLastTextOnDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("autosave.json");
+        const QByteArray big(4 << 20, 'x'); // long enough that its write is still under way
+        {
+            AutosaveWriter writer;
+            writer.write(path, big);
+            writer.write(path, big + "1");
+            writer.write(path, "last");
+        }
+        QCOMPARE(readAll(path), QByteArray("last"));
     }
 };
 

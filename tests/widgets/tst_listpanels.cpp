@@ -393,6 +393,7 @@ private slots:
         m_session->addContact(contact("0", "060000", "OE3ABC"));
         m_session->addContact(contact("1", "061000", "OE1XYZ"));
         m_edit->QSO_Edit_Item("1");
+        m_session->flushAutosave();
         QFile::remove(m_appDir->path() + "autosave.json");
         QSignalSpy answered(m_edit, &EditPanel::deleteAnswered);
         QSignalSpy editing(m_edit, &EditPanel::editingChanged);
@@ -411,6 +412,7 @@ private slots:
         QCOMPARE(answered.count(), 1);
         QCOMPARE(m_edit->editedId().isEmpty(), !stillEditing);
         QCOMPARE(editing.count(), stillEditing ? 0 : 1);
+        m_session->flushAutosave();
         QVERIFY(QFile::exists(m_appDir->path() + "autosave.json")); // written whatever the answer
     }
 

@@ -10,6 +10,7 @@
 #include "stats/LayeredMapRenderer.h"
 #include "stats/LogIndex.h"
 #include "stats/MapUpdater.h"
+#include "stats/PartialCalls.h"
 #include "ui/EntryPanel.h"
 #include "ui/MapPanel.h"
 #include "ui/QsoListPanel.h"
@@ -307,6 +308,25 @@ void runAt(int contacts, const QStringList &knownCalls)
           measure(thirdCharacter, typeIt, settleEvents), "goal < 1 ms");
     print("  the same until painted (+ pending events)", contacts, measure(thirdCharacter, typeAndShow, settleEvents),
           "goal < 1 ms");
+    {
+        // the searches remember the last patterns: the first "OE3" after the start
+        // (or after a call list download) searches everything, fresh indexes here
+        std::unique_ptr<LogIndex> freshLog;
+        std::unique_ptr<KnownCallIndex> freshKnown;
+        print("  partial-call lines, the pattern's first search", contacts,
+              measure(
+                  [&] {
+                      thirdCharacter();
+                      freshLog = std::make_unique<LogIndex>();
+                      freshLog->sync(session.log());
+                      freshKnown = std::make_unique<KnownCallIndex>(knownCalls);
+                  },
+                  [&] { partialcalls::partialCallLines(typed, *freshLog, *freshKnown); }, [] {}));
+        print("  partial-call lines, the same pattern again", contacts,
+              measure([&] { thirdCharacter(); },
+                      [&] { partialcalls::partialCallLines(typed, session.logIndex(), session.knownCalls()); },
+                      [] {}));
+    }
     thirdCharacter();
     typeIt();
     std::fprintf(stderr, "  (\"%s\" lists %d lines in the partial-call dock)\n", qPrintable(typed),

@@ -1,5 +1,7 @@
 #include "log/SearchBuffer.h"
 
+#include <algorithm>
+
 void SearchBuffer::append(const QString &text)
 {
     if (text.contains(QChar(kSeparator)))
@@ -18,6 +20,7 @@ void SearchBuffer::clear()
     m_starts.clear();
     m_hasSeparator = false;
     m_counts.fill(0);
+    m_memo.clear();
 }
 
 void SearchBuffer::reserve(int texts, int characters)
@@ -34,9 +37,28 @@ QStringView SearchBuffer::at(int index) const
 
 QVector<int> SearchBuffer::containing(QStringView pattern) const
 {
+    auto known = std::find_if(m_memo.begin(), m_memo.end(),
+                              [pattern](const Remembered &entry) { return entry.pattern == pattern; });
+    if (known == m_memo.end()) {
+        if (m_memo.size() == kRemembered)
+            m_memo.erase(m_memo.begin());
+        m_memo.push_back(Remembered{pattern.toString(), {}, 0});
+    } else {
+        std::rotate(known, known + 1, m_memo.end()); // the latest search goes last
+    }
+    Remembered &entry = m_memo.back();
+    if (entry.searched < size()) {
+        entry.hits += containingFrom(pattern, entry.searched);
+        entry.searched = size();
+    }
+    return entry.hits;
+}
+
+QVector<int> SearchBuffer::containingFrom(QStringView pattern, int firstText) const
+{
     QVector<int> found;
     if (pattern.isEmpty() || m_hasSeparator || pattern.contains(QChar(kSeparator))) {
-        for (int i = 0; i < size(); ++i) {
+        for (int i = firstText; i < size(); ++i) {
             if (at(i).contains(pattern))
                 found.append(i);
         }
@@ -49,6 +71,7 @@ QVector<int> SearchBuffer::containing(QStringView pattern) const
     for (qsizetype i = 1; i < pattern.size(); ++i)
         if (occurrences(pattern[i]) < occurrences(pattern[anchor]))
             anchor = i;
-    return containingWhere(pattern.mid(anchor, 1), anchor, pattern.size(),
-                           [pattern](QStringView window) { return window == pattern; });
+    return containingWhere(
+        pattern.mid(anchor, 1), anchor, pattern.size(), [pattern](QStringView window) { return window == pattern; },
+        firstText);
 }

@@ -207,14 +207,34 @@ private slots:
     {
         QFETCH(QStringList, texts);
         QFETCH(QString, pattern);
-        SearchBuffer buffer;
         QVector<int> expected;
         for (int i = 0; i < texts.size(); ++i) {
-            buffer.append(texts.at(i));
             if (texts.at(i).contains(pattern))
                 expected.append(i);
         }
+        // the same pattern searched again after more texts, after other patterns
+        // have pushed it out of the memo, and after the buffer was cleared
+        SearchBuffer buffer;
+        const int half = int(texts.size()) / 2;
+        for (int i = 0; i < half; ++i)
+            buffer.append(texts.at(i));
+        QCOMPARE(buffer.containing(pattern), expected.mid(0, std::count_if(expected.cbegin(), expected.cend(),
+                                                                           [half](int i) { return i < half; })));
+        for (int i = half; i < texts.size(); ++i)
+            buffer.append(texts.at(i));
         QCOMPARE(buffer.containing(pattern), expected);
+        for (int i = 0; i < 10; ++i)
+            buffer.containing(QString::number(i));
+        QCOMPARE(buffer.containing(pattern), expected);
+        buffer.clear();
+        buffer.append(QStringLiteral("-"));
+        QCOMPARE(buffer.containing(pattern), QVector<int>());
+        for (const QString &text : texts)
+            buffer.append(text);
+        QVector<int> shifted;
+        for (int i : expected)
+            shifted.append(i + 1);
+        QCOMPARE(buffer.containing(pattern), shifted);
     }
 
     void partialCallLines_data()

@@ -141,6 +141,22 @@ private slots:
         QCOMPARE(nativelog::readAutosave(path).log.records(), fresh.log().records());
     }
 
+    void sessionEndsOnlyWithTheLastContactOnDisk()
+    {
+        // the program ends right after the operator's last Return
+        const QString path = m_appDir->path() + "autosave.json";
+        QVector<QsoRecord> logged;
+        {
+            LogSession session(m_appDir->path());
+            session.applyStandardContest();
+            session.markAutosaveRestored();
+            for (int i = 0; i < 50; ++i)
+                session.addContact(contact(QString::number(i), QStringLiteral("OE3A%1").arg(i), "AM"));
+            logged = session.log().records();
+        }
+        QCOMPARE(nativelog::readAutosave(path).log.records(), logged);
+    }
+
     void restoreReadsOrKeepsTheAutosave_data()
     {
         QTest::addColumn<int>("cutAt"); // bytes of a two-contact file kept; -1: no file

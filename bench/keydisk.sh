@@ -13,7 +13,7 @@ WORK=$(mktemp -d)
 trap 'kill "$XVFB" 2>/dev/null || true; rm -rf "$WORK"' EXIT
 cc -O2 -o "$WORK/keydisk" "$TOOLS/keydisk.c" -lX11 -lXtst
 DISPLAY_NO=:$((90 + $$ % 100))
-Xvfb "$DISPLAY_NO" -screen 0 1600x1000x24 >/dev/null 2>&1 &
+Xvfb "$DISPLAY_NO" -screen 0 1600x1000x24 -noreset >/dev/null 2>&1 &
 XVFB=$!
 export DISPLAY=$DISPLAY_NO
 sleep 1

@@ -12,7 +12,7 @@ WORK=$(mktemp -d)
 trap 'kill "$XVFB" 2>/dev/null || true; rm -rf "$WORK"' EXIT
 cc -O2 -o "$WORK/mapwait" "$TOOLS/mapwait.c" -lX11
 DISPLAY_NO=:$((190 + $$ % 100))
-Xvfb "$DISPLAY_NO" -screen 0 1600x1000x24 >/dev/null 2>&1 &
+Xvfb "$DISPLAY_NO" -screen 0 1600x1000x24 -noreset >/dev/null 2>&1 &
 XVFB=$!
 export DISPLAY=$DISPLAY_NO
 sleep 1

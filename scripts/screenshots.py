@@ -166,7 +166,7 @@ def shoot(outdir, width, height, level, contacts, details):
         with open(os.path.join(home, ".config", "Quillontrabeck", "Quillontrabeck.conf"), "w") as handle:
             handle.write("[General]\nappFontsize=%s\n" % level)
         display = free_display()
-        xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp"],
+        xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "%dx%dx24" % (width, height), "-noreset", "-nolisten", "tcp"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         env = dict(os.environ, DISPLAY=":%d" % display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"), QT_QPA_PLATFORM="xcb", LANG="C.UTF-8")

@@ -194,7 +194,7 @@ class XServer:
     def __init__(self, size="1280x1024"):
         self.number = free_display()
         self.display = ":%d" % self.number
-        self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", size + "x24", "-nolisten", "tcp"],
+        self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", size + "x24", "-noreset", "-nolisten", "tcp"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 10
         while time.time() < deadline:

@@ -2,6 +2,7 @@
 // contact, at 1,000 and 10,000 contacts with a call list of 20,000 calls, and
 // prints median and 95th percentile. Prints figures only; never judges them.
 
+#include "contest/CallList.h"
 #include "contest/ExchangeList.h"
 #include "log/DupeCheck.h"
 #include "stats/PartialCalls.h"
@@ -133,6 +134,20 @@ int main(int argc, char **argv)
     const std::optional<QString> category = QStringLiteral("MIX");
 
     std::printf("All times in milliseconds; call list of %d calls.\n\n", int(knownCalls.size()));
+
+    // The call list is read while the window is built, before it is shown.
+    QByteArray callListFile;
+    for (int i = 0; i < knownCalls.size(); ++i)
+        callListFile += knownCalls.at(i).toLatin1() + (i % 7 ? ";Operator " : ";J\xfc" "rgen Nu\xdf" "baumer ")
+                        + QByteArray::number(i) + "\r\n";
+    print("call list: parse the file", int(knownCalls.size()), timeIt(20, [&](int) {
+              if (contest::parseCallList(callListFile).list.calls.size() != knownCalls.size())
+                  std::abort();
+          }));
+    print("call list: partial-call index", int(knownCalls.size()), timeIt(20, [&](int) {
+              if (KnownCallIndex(knownCalls).size() != knownCalls.size())
+                  std::abort();
+          }));
     for (int contacts : {1000, 10000}) {
         QsoLog log;
         for (int i = 0; i < contacts; ++i)

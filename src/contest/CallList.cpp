@@ -11,6 +11,13 @@ namespace contest {
 
 bool isMultiplierName(const QString &name)
 {
+    // Capitals never end in ")" unless the name does: most names are settled
+    // without a capitalised copy of each (20,000 of them at every start).
+    qsizetype last = name.size() - 1;
+    while (last >= 0 && name.at(last).isSpace())
+        --last;
+    if (last < 0 || name.at(last) != QLatin1Char(')'))
+        return false;
     QString upper = name.toUpper();
     int end = int(upper.size());
     while (end > 0 && upper.at(end - 1).isSpace())

@@ -71,8 +71,18 @@ QVector<QStringList> splitRows(const QString &text, bool *endsMidRow)
             quoted = true;
             fieldStart = false;
         } else {
-            // A quote inside an unquoted field, or text after a closing quote, is literal.
-            field.append(c);
+            // A quote inside an unquoted field, or text after a closing quote, is
+            // literal. The plain characters up to the next special one go in at once:
+            // character by character, 20,000 lines took a noticeable part of the start.
+            int end = i + 1;
+            while (end < length) {
+                const QChar next = text.at(end);
+                if (next == u';' || next == u'"' || next == u'\r' || next == u'\n')
+                    break;
+                ++end;
+            }
+            field.append(QStringView(text).mid(i, end - i));
+            i = end - 1;
             fieldStart = false;
         }
     }

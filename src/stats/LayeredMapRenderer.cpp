@@ -88,11 +88,16 @@ QRect visibleBounds(const QImage &image)
     int right = -1;
     for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-        int first = 0;
-        while (first < width && line[first] == 0)
-            ++first;
-        if (first == width)
+        // most lines of a district's piece are empty: a branch-free pass over the
+        // line (vectorised by the compiler) tells so before looking for the edges
+        quint32 any = 0;
+        for (int x = 0; x < width; ++x)
+            any |= line[x];
+        if (any == 0)
             continue;
+        int first = 0;
+        while (line[first] == 0)
+            ++first;
         int last = width - 1;
         while (line[last] == 0)
             --last;

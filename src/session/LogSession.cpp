@@ -140,21 +140,23 @@ void LogSession::save_config()
     writeFile(m_saveFolder + QStringLiteral("config.json"), stationconfig::configJsonBytes(m_config));
 }
 
+// The text goes to the writer before the views follow, so the file is on its
+// way while the list and the tables take the contact.
 void LogSession::addContact(const QsoRecord &record)
 {
     m_log.insert(record);
-    emit contactAdded(record);
     autosavenow();
+    emit contactAdded(record);
     refreshDerived();
 }
 
 void LogSession::appendContacts(const QVector<QsoRecord> &records)
 {
-    for (const QsoRecord &record : records) {
+    for (const QsoRecord &record : records)
         m_log.insert(record);
-        emit contactAdded(record);
-    }
     autosavenow();
+    for (const QsoRecord &record : records)
+        emit contactAdded(record);
     refreshDerived();
 }
 

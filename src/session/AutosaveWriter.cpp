@@ -28,7 +28,7 @@ void AutosaveWriter::write(const QString &path, const QByteArray &bytes)
         const auto same = std::find_if(m_waiting.begin(), m_waiting.end(),
                                        [&path](const Job &job) { return job.path == path; });
         if (same != m_waiting.end())
-            same->bytes = bytes; // the older text is part of the newer one
+            same->bytes = bytes; // each text is the whole log: the newer one replaces the older
         else
             m_waiting.push_back(Job{path, bytes});
     }

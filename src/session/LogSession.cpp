@@ -6,8 +6,8 @@
 #include "files/JsonLayout.h"
 #include "files/NativeLogFile.h"
 #include "files/StationConfig.h"
-#include "session/AutosaveWriter.h"
 #include "log/DupeCheck.h"
+#include "session/AutosaveWriter.h"
 #include "stats/Statistics.h"
 
 #include <QDir>

@@ -100,17 +100,21 @@ private slots:
         }
         writer.flush();
         QCOMPARE(readAll(path), QByteArray("199"));
-        // texts overtaken by newer ones may be left out; every write done is reported
-        QVERIFY(!written.isEmpty());
-        QCOMPARE(written.last().at(0).toString(), path);
-        QCOMPARE(written.last().at(1).toString(), QString());
+        // texts overtaken by newer ones may be left out, and the two files' writes
+        // may come in either order; every write done is reported
+        int writtenFine = 0;
         int failures = 0;
         for (const QList<QVariant> &outcome : std::as_const(written)) {
             if (outcome.at(0).toString() == missing) {
                 QVERIFY2(outcome.at(1).toString().contains("existiert nicht"), qPrintable(outcome.at(1).toString()));
                 ++failures;
+            } else {
+                QCOMPARE(outcome.at(0).toString(), path);
+                QCOMPARE(outcome.at(1).toString(), QString());
+                ++writtenFine;
             }
         }
+        QVERIFY(writtenFine >= 1);
         QVERIFY(failures >= 1);
         // nothing arrives later through the event loop
         const qsizetype reported = written.size();

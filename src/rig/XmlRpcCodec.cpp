@@ -19,13 +19,14 @@ struct UnusableType : std::exception {
 };
 
 // xmlrpc-c (1.59) crashes on an <i8> whose text is not a number in range ("1y",
-// "-", twenty digits) instead of failing, so such a body never reaches it. Text
-// the XML parser would decode first (entities, CDATA) counts as unreadable too.
+// "-", twenty digits, white space after the digits) instead of failing, so such
+// a body never reaches it. Text the XML parser would decode first (entities,
+// CDATA) counts as unreadable too.
 bool hasUnreadableI8(const QByteArray &body)
 {
     static const QRegularExpression openTag(QStringLiteral("<(?:ex:)?i8(?:\\s[^>]*)?>"));
     static const QRegularExpression content(
-        QStringLiteral("\\G\\s*([+-]?[0-9]{1,19})\\s*</(?:ex:)?i8\\s*>"));
+        QStringLiteral("\\G\\s*([+-]?[0-9]{1,19})</(?:ex:)?i8\\s*>"));
     const QString text = QString::fromUtf8(body);
     for (auto tags = openTag.globalMatch(text); tags.hasNext();) {
         const QRegularExpressionMatch tag = tags.next();

@@ -310,6 +310,7 @@ private slots:
         QTest::newRow("i8 not a number") << response("<i8>7y</i8>") << false << QVariant();
         QTest::newRow("i8 sign alone") << response("<i8>-</i8>") << false << QVariant();
         QTest::newRow("i8 out of range") << response("<i8>9223372036854775808</i8>") << false << QVariant();
+        QTest::newRow("i8 with white space after the digits") << response("<i8>9\t</i8>") << false << QVariant();
         QTest::newRow("ex:i8 nested in a struct")
             << response("<struct><member><name>f</name><value><ex:i8>1e6</ex:i8></value></member></struct>")
             << false << QVariant();

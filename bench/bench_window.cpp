@@ -226,6 +226,7 @@ void runAt(int contacts, const QStringList &knownCalls)
     auto *map = window.findChild<MapPanel *>(QStringLiteral("mapPanel"));
     if (!entry || !list || !statistics || !map)
         qFatal("the window lacks one of its panels");
+    auto nothing = [] {};
     // autosave.json is written in the writer's thread: the next round starts once it is on disk
     auto settle = [map, &session] {
         session.flushAutosave();
@@ -321,11 +322,11 @@ void runAt(int contacts, const QStringList &knownCalls)
                       freshLog->sync(session.log());
                       freshKnown = std::make_unique<KnownCallIndex>(knownCalls);
                   },
-                  [&] { partialcalls::partialCallLines(typed, *freshLog, *freshKnown); }, [] {}));
+                  [&] { partialcalls::partialCallLines(typed, *freshLog, *freshKnown); }, nothing));
         print("  partial-call lines, the same pattern again", contacts,
               measure([&] { thirdCharacter(); },
                       [&] { partialcalls::partialCallLines(typed, session.logIndex(), session.knownCalls()); },
-                      [] {}));
+                      nothing));
     }
     thirdCharacter();
     typeIt();
@@ -366,7 +367,6 @@ void runAt(int contacts, const QStringList &knownCalls)
     // --- the pieces of a logged contact, each on its own
     std::printf("  pieces of a logged contact:\n");
     const int logged = int(session.log().size());
-    auto nothing = [] {};
     {
         // a copy of the log and its index, so the window's own log stays as it is
         QsoLog log = session.log();

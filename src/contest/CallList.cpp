@@ -11,19 +11,15 @@ namespace contest {
 
 bool isMultiplierName(const QString &name)
 {
-    // Capitals never end in ")" unless the name does: most names are settled
-    // without a capitalised copy of each (20,000 of them at every start).
-    qsizetype last = name.size() - 1;
-    while (last >= 0 && name.at(last).isSpace())
-        --last;
-    if (last < 0 || name.at(last) != QLatin1Char(')'))
-        return false;
-    QString upper = name.toUpper();
-    int end = int(upper.size());
-    while (end > 0 && upper.at(end - 1).isSpace())
+    // Capitals keep the trailing white space, and only ")" gives ")": a name that
+    // does not end in ")" is settled without a capitalised copy (20,000 names at
+    // every start).
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1).isSpace())
         --end;
-    upper.truncate(end);
-    return upper.endsWith(QLatin1String("(MULTI)"));
+    if (end == 0 || name.at(end - 1) != QLatin1Char(')'))
+        return false;
+    return name.left(end).toUpper().endsWith(QLatin1String("(MULTI)"));
 }
 
 void CallList::add(const QString &call, const QString &name)

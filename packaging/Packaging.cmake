@@ -51,8 +51,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://git.example.org/quillontrabeck")
-# the shared libraries are found by dpkg-shlibdeps; Qt's platform plugins are loaded at run time
+# the shared libraries are found by dpkg-shlibdeps; Qt's platform plugins and
+# libcurl (for flrig) are loaded at run time
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, libcurl4")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "flrig")
 include(CPack)

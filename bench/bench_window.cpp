@@ -294,6 +294,13 @@ void runAt(int contacts, const QStringList &knownCalls)
         call->setText(prefix);
         settleEvents();
     };
+    // the fourth character takes most of the third one's lines out of the dock again
+    auto fourthCharacter = [&] {
+        prefix = QStringLiteral("OE") + QString::number(rng.bounded(1, 10));
+        typed = prefix + QChar(char('A' + rng.bounded(26)));
+        call->setText(prefix);
+        settleEvents();
+    };
     auto typeIt = [&] { call->setText(typed); };
     // the dock's list lays its rows out when it is next painted: that is part of the keystroke too
     auto typeAndShow = [&] {
@@ -309,6 +316,8 @@ void runAt(int contacts, const QStringList &knownCalls)
           measure(thirdCharacter, typeIt, settleEvents), "goal < 1 ms");
     print("  the same until painted (+ pending events)", contacts, measure(thirdCharacter, typeAndShow, settleEvents),
           "goal < 1 ms");
+    print("keystroke \"OE3A\" (setText -> UI_Callsign_input_event)", contacts,
+          measure(fourthCharacter, typeIt, settleEvents), "goal < 1 ms");
     {
         // the searches remember the last patterns: the first "OE3" after the start
         // (or after a call list download) searches everything, fresh indexes here

@@ -3,6 +3,8 @@
 // contact (the whole chain on the GUI thread), then the pieces of a logged contact
 // one by one. Prints figures only; never judges them.
 
+#include "Instructions.h"
+
 #include "app/Quillontrabeck.h"
 #include "base/Logging.h"
 #include "files/StationConfig.h"
@@ -56,8 +58,11 @@ T *child(const QObject *window, const char *name)
     return found;
 }
 
-constexpr int Samples = 200;
-constexpr int WarmUps = 5;
+// under callgrind a few samples give the instruction counts, which hardly vary
+const int Samples = instructions::counting() ? 5 : 200;
+const int WarmUps = instructions::counting() ? 1 : 5;
+// the number of the figure printed next; its counts are dumped under it
+int figureNumber = 0;
 
 QString randomSuffix()
 {
@@ -142,13 +147,19 @@ Figures measure(const std::function<void()> &prepare, const std::function<void()
     QVector<double> wall;
     QVector<double> cpu;
     QElapsedTimer timer;
+    ++figureNumber;
     for (int round = 0; round < WarmUps + Samples; ++round) {
         prepare();
+        const bool counted = round >= WarmUps && instructions::counting();
+        if (counted)
+            instructions::begin();
         const double cpuStart = threadCpuMs();
         timer.start();
         work();
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
         const double cpuElapsed = threadCpuMs() - cpuStart;
+        if (counted)
+            instructions::end(figureNumber);
         settle();
         if (round >= WarmUps) {
             wall.append(elapsed);
@@ -166,7 +177,11 @@ void printHeader()
 
 void print(const char *what, int contacts, const Figures &f, const char *goal = "")
 {
-    std::printf("%-58s %7d %9.3f %9.3f %9.3f  %s\n", what, contacts, f.median, f.p95, f.cpuMedian, goal);
+    std::printf("%-58s %7d %9.3f %9.3f %9.3f  %s", what, contacts, f.median, f.p95, f.cpuMedian, goal);
+    // bench/instructions.sh puts the counts dumped under this number beside the line
+    if (instructions::counting())
+        std::printf("  [#%d]", figureNumber);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -249,18 +264,21 @@ void runAt(int contacts, const QStringList &knownCalls)
     for (const bool widthsStored : {true, false}) {
         QVector<double> wall;
         QVector<double> cpu;
-        for (int round = 0; round < 5; ++round) {
+        ++figureNumber;
+        for (int round = 0; round < (instructions::counting() ? 2 : 5); ++round) {
             Quillontrabeck restored;
             if (widthsStored)
                 restored.findChild<QsoListPanel *>(QStringLiteral("qsoListPanel"))->restoreColumnWidths(storedWidths);
             restored.show();
             settleEvents();
             QElapsedTimer timer;
+            instructions::begin();
             const double cpuStart = threadCpuMs();
             timer.start();
             restored.runPendingRestore();
             wall.append(double(timer.nsecsElapsed()) / 1e6);
             cpu.append(threadCpuMs() - cpuStart);
+            instructions::end(figureNumber);
             if (restored.session().log().size() != session.log().size())
                 std::printf("  !! the restore brought back %d of %d contacts\n", int(restored.session().log().size()),
                             int(session.log().size()));

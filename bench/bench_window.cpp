@@ -306,7 +306,15 @@ void runAt(int contacts, const QStringList &knownCalls)
         call->setText(prefix);
         settleEvents();
     };
+    // as between two contacts: the last call sign typed to its end, one character
+    // at a time, then the field reset to "OE"
+    auto lastCallTyped = [&] {
+        const QString last = QStringLiteral("OE") + randomSuffix();
+        for (qsizetype length = 3; length <= last.size(); ++length)
+            call->setText(last.left(length));
+    };
     auto thirdCharacter = [&] {
+        lastCallTyped();
         prefix = QStringLiteral("OE");
         typed = prefix + QString::number(rng.bounded(1, 10));
         call->setText(prefix);

@@ -39,19 +39,43 @@ QVector<int> SearchBuffer::containing(QStringView pattern) const
 {
     auto known = std::find_if(m_memo.begin(), m_memo.end(),
                               [pattern](const Remembered &entry) { return entry.pattern == pattern; });
-    if (known == m_memo.end()) {
-        if (m_memo.size() == kRemembered)
-            m_memo.erase(m_memo.begin());
-        m_memo.push_back(Remembered{pattern.toString(), {}, 0});
-    } else {
-        std::rotate(known, known + 1, m_memo.end()); // the latest search goes last
+    if (known != m_memo.end()) {
+        if (known->searched < size()) {
+            known->hits += containingFrom(pattern, known->searched);
+            known->searched = size();
+        }
+        return known->hits;
     }
-    Remembered &entry = m_memo.back();
-    if (entry.searched < size()) {
-        entry.hits += containingFrom(pattern, entry.searched);
-        entry.searched = size();
+
+    // A text that holds the pattern holds every part of it: up to where a remembered
+    // part ("OE3" for "OE3A") was searched, only the texts it found need a look.
+    const Remembered *part = nullptr;
+    for (const Remembered &entry : m_memo) {
+        if (!entry.pattern.isEmpty() && pattern.contains(entry.pattern)
+            && (!part || entry.hits.size() < part->hits.size()))
+            part = &entry;
     }
-    return entry.hits;
+    QVector<int> hits;
+    int searched = 0;
+    if (part) {
+        for (int i : part->hits) {
+            if (at(i).contains(pattern))
+                hits.append(i);
+        }
+        searched = part->searched;
+    }
+    hits += containingFrom(pattern, searched);
+
+    // The pattern with the fewest hits makes room: it is the quickest to find again,
+    // from a remembered part of it. The short patterns every call sign begins with
+    // ("OE3") list thousands of texts and stay.
+    if (m_memo.size() == kRemembered) {
+        m_memo.erase(std::min_element(m_memo.begin(), m_memo.end(), [](const Remembered &a, const Remembered &b) {
+            return a.hits.size() < b.hits.size();
+        }));
+    }
+    m_memo.push_back(Remembered{pattern.toString(), hits, size()});
+    return hits;
 }
 
 QVector<int> SearchBuffer::containingFrom(QStringView pattern, int firstText) const

@@ -25,9 +25,10 @@ public:
     qint64 occurrences(QChar c) const { return c.unicode() < m_counts.size() ? m_counts[c.unicode()] : 0; }
 
     // Positions of the texts that contain `pattern` (exact, case-sensitive), in
-    // order. An empty pattern is found in every text. The last few patterns'
-    // results are remembered: every contact begins with the same few characters,
-    // and searched again such a pattern only looks at the texts appended since.
+    // order. An empty pattern is found in every text. A few patterns' results are
+    // remembered: every contact begins with the same few characters, and searched
+    // again such a pattern only looks at the texts appended since; a pattern that
+    // holds a remembered one ("OE3A" after "OE3") only looks at that one's hits.
     QVector<int> containing(QStringView pattern) const;
 
     // Positions of the texts from `firstText` on, in order, that hold a stretch of
@@ -60,7 +61,7 @@ private:
     QVector<int> m_starts;       // where each text begins
     bool m_hasSeparator = false; // some text holds the separator itself: search text by text
     std::array<qint64, 128> m_counts{}; // how often each ASCII character occurs
-    mutable std::vector<Remembered> m_memo; // the latest search last
+    mutable std::vector<Remembered> m_memo;
 };
 
 template<typename Fits>

@@ -212,8 +212,8 @@ private slots:
             if (texts.at(i).contains(pattern))
                 expected.append(i);
         }
-        // the same pattern searched again after more texts, after other patterns
-        // have pushed it out of the memo, and after the buffer was cleared
+        // the same pattern searched again after more texts, after other patterns,
+        // and after the buffer was cleared
         SearchBuffer buffer;
         const int half = int(texts.size()) / 2;
         for (int i = 0; i < half; ++i)
@@ -235,6 +235,19 @@ private slots:
         for (int i : expected)
             shifted.append(i + 1);
         QCOMPARE(buffer.containing(pattern), shifted);
+
+        // narrowed down from what the parts of the pattern found, with texts
+        // appended after those searches
+        SearchBuffer narrowed;
+        for (int i = 0; i < half; ++i)
+            narrowed.append(texts.at(i));
+        for (qsizetype k = 1; k < pattern.size(); ++k) {
+            narrowed.containing(pattern.left(k));
+            narrowed.containing(pattern.mid(k));
+        }
+        for (int i = half; i < texts.size(); ++i)
+            narrowed.append(texts.at(i));
+        QCOMPARE(narrowed.containing(pattern), expected);
     }
 
     void partialCallLines_data()

@@ -2,6 +2,8 @@
 // contact, at 1,000 and 10,000 contacts with a call list of 20,000 calls, and
 // prints median and 95th percentile. Prints figures only; never judges them.
 
+#include "Timing.h"
+
 #include "contest/CallList.h"
 #include "contest/ExchangeList.h"
 #include "log/DupeCheck.h"
@@ -65,19 +67,8 @@ struct Figures {
     double cpuP95 = 0;
 };
 
-double cpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-QPair<double, double> medianAndP95(QVector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return {samples.at(samples.size() / 2),
-            samples.at(std::min<qsizetype>(samples.size() - 1, samples.size() * 95 / 100))};
-}
+using timing::medianAndP95;
+using timing::threadCpuMs;
 
 // Runs `work` `rounds` times; median and 95th percentile in milliseconds, of the
 // wall clock and of this thread's CPU time (the latter is steadier on a busy machine).
@@ -87,11 +78,11 @@ Figures timeIt(int rounds, const std::function<void(int)> &work)
     QVector<double> cpu;
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
-        const double cpuStart = cpuMilliseconds();
+        const double cpuStart = threadCpuMs();
         timer.start();
         work(round);
         wall.append(timer.nsecsElapsed() / 1e6);
-        cpu.append(cpuMilliseconds() - cpuStart);
+        cpu.append(threadCpuMs() - cpuStart);
     }
     const auto w = medianAndP95(wall);
     const auto c = medianAndP95(cpu);

@@ -2,6 +2,8 @@
 // at 10,000 contacts, and prints median and 95th percentile. Prints figures
 // only; never judges them.
 
+#include "Timing.h"
+
 #include "files/StationConfig.h"
 #include "files/NativeLogFile.h"
 
@@ -44,12 +46,8 @@ struct Figures {
     double cpuMedian = 0; // the thread's own processor time: shows the cost on a busy machine
 };
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+using timing::medianAndP95;
+using timing::threadCpuMs;
 
 Figures timeIt(int rounds, const std::function<void()> &work)
 {
@@ -65,10 +63,8 @@ Figures timeIt(int rounds, const std::function<void()> &work)
         samples.append(double(timer.nsecsElapsed()) / 1e6);
         cpu.append(threadCpuMs() - cpuStart);
     }
-    std::sort(samples.begin(), samples.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {samples.at(samples.size() / 2),
-            samples.at(std::min<qsizetype>(samples.size() - 1, samples.size() * 95 / 100)), cpu.at(cpu.size() / 2)};
+    const auto wall = medianAndP95(samples);
+    return {wall.first, wall.second, medianAndP95(cpu).first};
 }
 
 void print(const char *what, int contacts, const Figures &figures)

@@ -4,6 +4,7 @@
 // one by one. Prints figures only; never judges them.
 
 #include "Instructions.h"
+#include "Timing.h"
 
 #include "app/Quillontrabeck.h"
 #include "base/Logging.h"
@@ -119,25 +120,14 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+using timing::medianAndP95;
+using timing::threadCpuMs;
 
 struct Figures {
     double median = 0;
     double p95 = 0;
     double cpuMedian = 0; // this thread's processor time: steadier while map jobs run beside it
 };
-
-QPair<double, double> medianAndP95(QVector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return {samples.at(samples.size() / 2),
-            samples.at(std::min<qsizetype>(samples.size() - 1, samples.size() * 95 / 100))};
-}
 
 // Runs prepare (untimed), work (timed), settle (untimed) for the warm-ups and
 // then `Samples` times.

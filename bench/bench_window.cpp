@@ -335,7 +335,7 @@ void runAt(int contacts, const QStringList &knownCalls)
     print("keystroke \"OE3A\" (setText -> UI_Callsign_input_event)", contacts,
           measure(fourthCharacter, typeIt, settleEvents), "goal < 1 ms");
     {
-        // the searches remember the last patterns: the first "OE3" after the start
+        // the searches remember the patterns with many hits: the first "OE3" after the start
         // (or after a call list download) searches everything, fresh indexes here
         std::unique_ptr<LogIndex> freshLog;
         std::unique_ptr<KnownCallIndex> freshKnown;

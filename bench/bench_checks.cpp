@@ -152,7 +152,7 @@ int main(int argc, char **argv)
         // Every typed character: auto-fill, duplicate key, partial-call lines.
         QStringList typed;
         for (int i = 0; i < 400; ++i) {
-            const QString call = i % 2 ? index.entries().at(rng.bounded(index.size())).call : pick(knownCalls);
+            const QString call = i % 2 ? qso::field(index.records().at(rng.bounded(index.size())), qso::Callsign) : pick(knownCalls);
             typed.append(call.left(rng.bounded(3, int(call.size()) + 1)));
             if (i % 10 == 0)
                 typed.last()[2] = QLatin1Char('?');

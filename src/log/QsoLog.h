@@ -29,6 +29,13 @@ enum Field {
 // otherwise "YYYY-MM-DD HH:MM". Seconds are never shown.
 QString displayTime(const QString &timestamp, const QString &contestDate);
 
+// A field of the record, read in place; the empty text when the record is too short to hold it.
+inline const QString &field(const QsoRecord &record, Field which)
+{
+    static const QString missing;
+    return which < record.size() ? record.at(which) : missing;
+}
+
 // A copy of the record with its time stamp in display form.
 QsoRecord displayRow(const QsoRecord &record, const QString &contestDate);
 

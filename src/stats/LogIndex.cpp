@@ -23,21 +23,24 @@ bool LogIndex::sync(const QsoLog &log, const LogContext &context)
         rebuild(log);
         return true;
     }
-    const QVector<QString> &ids = log.ids();
-    bool onlyAppended = ids.size() >= m_ids.size();
+    const QVector<QsoRecord> &records = log.records();
+    bool onlyAppended = records.size() >= m_records.size();
     // the same stamp: the log was only appended to since the last sync, so nothing
     // needs comparing and a logged contact costs the same at any length of the log
     const bool sameStamp = m_stamp != 0 && log.stamp() == m_stamp;
-    for (qsizetype i = 0; onlyAppended && !sameStamp && i < m_ids.size(); ++i) {
-        // an untouched record still shares its data with our copy, so this compares pointers
-        onlyAppended = ids.at(i) == m_ids.at(i) && log.records().at(i) == m_records.at(i);
+    for (qsizetype i = 0; onlyAppended && !sameStamp && i < m_records.size(); ++i) {
+        // an untouched record still shares its data with our copy, so this compares
+        // pointers; the id is one of its fields
+        onlyAppended = records.at(i) == m_records.at(i);
     }
     if (!onlyAppended) {
         rebuild(log);
         return true;
     }
-    for (qsizetype i = m_ids.size(); i < ids.size(); ++i)
-        appendEntry(log.records().at(i));
+    if (records.size() - m_records.size() > 1)
+        reserveFor(records.size()); // many at once, as at the first sync after a restore
+    for (qsizetype i = m_records.size(); i < records.size(); ++i)
+        appendEntry(records.at(i));
     m_stamp = log.stamp();
     return false;
 }
@@ -45,17 +48,20 @@ bool LogIndex::sync(const QsoLog &log, const LogContext &context)
 void LogIndex::rebuild(const QsoLog &log)
 {
     clear();
-    m_ids.reserve(log.size());
-    m_records.reserve(log.size());
-    m_entries.reserve(log.size());
-    m_callText.reserve(log.size(), log.size() * 9);
-    // sized up front: growing a hash hashes every key again
-    m_calls.reserve(log.size());
-    m_score.keySet.reserve(log.size());
-    m_worked.baseCalls.reserve(log.size());
+    reserveFor(log.size());
     for (const QsoRecord &record : log.records())
         appendEntry(record);
     m_stamp = log.stamp();
+}
+
+void LogIndex::reserveFor(qsizetype contacts)
+{
+    m_records.reserve(contacts);
+    m_callText.reserve(int(contacts), int(contacts) * 9);
+    // sized up front: growing a hash hashes every key again
+    m_calls.reserve(contacts);
+    m_score.keySet.reserve(contacts);
+    m_worked.baseCalls.reserve(contacts);
 }
 
 void LogIndex::append(const QsoRecord &record)
@@ -67,55 +73,53 @@ void LogIndex::append(const QsoRecord &record)
 
 void LogIndex::appendEntry(const QsoRecord &record)
 {
-    const QString id = record.value(qso::Id);
-    Entry entry{record.value(qso::Callsign), record.value(qso::Exchange), record.value(qso::Time),
-                record.value(qso::Band), record.value(qso::Mode)};
+    const QString &id = qso::field(record, qso::Id);
+    const QString &callText = qso::field(record, qso::Callsign);
+    const QString &exchangeText = qso::field(record, qso::Exchange);
+    const QString &time = qso::field(record, qso::Time);
+    const QString &band = qso::field(record, qso::Band);
 
-    auto call = m_calls.find(entry.call);
+    auto call = m_calls.find(callText);
     if (call == m_calls.end()) {
         CallFacts facts;
-        facts.first = int(m_entries.size());
-        facts.implausible = dupecheck::callsignImplausible(entry.call);
-        facts.base = stats::baseCall(entry.call);
+        facts.first = int(m_records.size());
+        facts.implausible = dupecheck::callsignImplausible(callText);
+        facts.base = stats::baseCall(callText);
         facts.multiCall = m_multiCalls.contains(facts.base);
-        call = m_calls.insert(entry.call, facts);
+        call = m_calls.insert(callText, facts);
     }
-    auto exchange = m_exchanges.find(entry.exchange);
+    auto exchange = m_exchanges.find(exchangeText);
     if (exchange == m_exchanges.end()) {
         ExchangeFacts facts;
-        facts.implausible = dupecheck::exchangeImplausible(entry.exchange, m_context.districts, m_regex);
-        facts.valid = m_context.districts.contains(entry.exchange);
+        facts.implausible = dupecheck::exchangeImplausible(exchangeText, m_context.districts, m_regex);
+        facts.valid = m_context.districts.contains(exchangeText);
         if (facts.valid)
-            facts.state = stats::stateCode(m_context.districts, entry.exchange);
-        exchange = m_exchanges.insert(entry.exchange, facts);
+            facts.state = stats::stateCode(m_context.districts, exchangeText);
+        exchange = m_exchanges.insert(exchangeText, facts);
     }
 
     if (call->implausible)
         m_marks.append({id, qso::Callsign});
     if (exchange->implausible)
         m_marks.append({id, qso::Exchange});
-    if (dupecheck::isDupeMarkText(record.value(qso::Dupe)))
+    if (dupecheck::isDupeMarkText(qso::field(record, qso::Dupe)))
         m_marks.append({id, qso::Dupe});
 
     if (exchange->valid)
-        m_worked.add(entry.exchange, entry.band, call->base, exchange->state);
-    m_score.add(entry.call, entry.band, entry.mode, m_periods.periodText(entry.time), exchange->valid,
+        m_worked.add(exchangeText, band, call->base, exchange->state);
+    m_score.add(callText, band, qso::field(record, qso::Mode), m_periods.periodText(time), exchange->valid,
                 exchange->state, exchange->valid && call->multiCall ? call->base : QString());
 
-    ++m_hourly[entry.time.mid(11, 2)];
-    m_callText.append(entry.call);
-    m_ids.append(id);
+    ++m_hourly[time.mid(11, 2)];
+    m_callText.append(callText);
     m_records.append(record);
-    m_entries.append(std::move(entry));
 }
 
 void LogIndex::clear()
 {
     m_stamp = 0;
     ++m_generation;
-    m_ids.clear();
     m_records.clear();
-    m_entries.clear();
     m_callText.clear();
     m_calls.clear();
     m_exchanges.clear();
@@ -137,8 +141,8 @@ LogIndex::AutoFill LogIndex::exchangeAutoFill(const QString &cleanedCall, bool e
     AutoFill fill;
     if (first >= 0) {
         fill.action = AutoFill::Set;
-        fill.exchange = m_entries.at(first).exchange;
-    } else if (exchangeAutoSet && !m_entries.isEmpty()) {
+        fill.exchange = qso::field(m_records.at(first), qso::Exchange);
+    } else if (exchangeAutoSet && !m_records.isEmpty()) {
         fill.action = AutoFill::Clear;
     }
     return fill;

@@ -43,14 +43,6 @@ struct LogContext {
 // appended at the end is added on its own, any other change rebuilds.
 class LogIndex {
 public:
-    struct Entry {
-        QString call;
-        QString exchange;
-        QString time; // "YYYY-MM-DD HHMMSS"
-        QString band;
-        QString mode;
-    };
-
     // What the exchange auto-fill does to the exchange field.
     struct AutoFill {
         enum Action {
@@ -77,8 +69,9 @@ public:
     void clear();
 
     const LogContext &context() const { return m_context; }
-    int size() const { return int(m_entries.size()); }
-    const QVector<Entry> &entries() const { return m_entries; }
+    int size() const { return int(m_records.size()); }
+    // The indexed contacts in log order: copies that share their texts with the log.
+    const QVector<QsoRecord> &records() const { return m_records; }
     // Position in log order of the first contact with exactly this call sign, or -1.
     int firstContact(const QString &call) const { return m_calls.value(call).first; }
     // Positions in log order of the contacts whose call sign contains `text` literally.
@@ -121,6 +114,8 @@ private:
 
     void setContext(const LogContext &context);
     void appendEntry(const QsoRecord &record);
+    // Room for this many contacts in all, so that adding many does not grow step by step.
+    void reserveFor(qsizetype contacts);
 
     LogContext m_context;
     PeriodLookup m_periods;
@@ -129,9 +124,9 @@ private:
 
     quint64 m_stamp = 0; // the log's stamp at the last sync; 0: none seen
     quint64 m_generation = 0;
-    QVector<QString> m_ids;
-    QVector<QsoRecord> m_records; // shared copies: an edited record no longer shares its data
-    QVector<Entry> m_entries;
+    // shared copies, the index's only per-contact storage: an edited record no
+    // longer shares its data, which is how a sync tells it from an untouched one
+    QVector<QsoRecord> m_records;
     SearchBuffer m_callText;
     QHash<QString, CallFacts> m_calls;
     QHash<QString, ExchangeFacts> m_exchanges;

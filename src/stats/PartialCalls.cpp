@@ -24,14 +24,15 @@ QVector<PartialCallLine> partialCallLines(const QString &typed, const LogIndex &
     // known call signs keep the list's own colours.
     const bool anyHoldsTyped = !worked.isEmpty() || knownHoldsTyped;
     for (int position : worked) {
-        const LogIndex::Entry &entry = log.entries().at(position);
-        const QStringView time(entry.time);
-        const QLatin1String metre(entry.band.endsWith(QLatin1Char('m')) ? "" : "m");
+        const QsoRecord &record = log.records().at(position);
+        const QStringView time(qso::field(record, qso::Time));
+        const QString &band = qso::field(record, qso::Band);
+        const QLatin1String metre(band.endsWith(QLatin1Char('m')) ? "" : "m");
         // built piece by piece: a short typed text can list thousands of contacts
-        lines.append({QStringLiteral("WORKED: ") % entry.call % QStringLiteral(" [") % entry.exchange
-                          % QLatin1Char(' ') % time.mid(11, 2) % QLatin1Char(':') % time.mid(13, 2)
-                          % QStringLiteral(" auf ") % entry.band % metre % QLatin1Char(' ') % entry.mode
-                          % QLatin1Char(']'),
+        lines.append({QStringLiteral("WORKED: ") % qso::field(record, qso::Callsign) % QStringLiteral(" [")
+                          % qso::field(record, qso::Exchange) % QLatin1Char(' ') % time.mid(11, 2) % QLatin1Char(':')
+                          % time.mid(13, 2) % QStringLiteral(" auf ") % band % metre % QLatin1Char(' ')
+                          % qso::field(record, qso::Mode) % QLatin1Char(']'),
                       PartialCallLine::Green});
     }
     for (int position : knownCalls)

@@ -393,8 +393,10 @@ private slots:
         auto compareWithWalk = [&](const char *step) {
             const LogIndex fresh(log, context);
             QCOMPARE(index.size(), log.size());
-            for (int i = 0; i < index.size(); ++i)
-                QCOMPARE(index.firstContact(index.entries().at(i).call), fresh.firstContact(index.entries().at(i).call));
+            for (const QsoRecord &record : index.records()) {
+                const QString &call = qso::field(record, qso::Callsign);
+                QCOMPARE(index.firstContact(call), fresh.firstContact(call));
+            }
             QVERIFY2(index.errorMarks()
                          == dupecheck::errorMarks(log, context.districts, context.hasExecregex, context.execregex),
                      step);

@@ -1,8 +1,22 @@
 #include "session/JobPool.h"
 
+#include "base/Memory.h"
+
+namespace {
+// long enough for a burst of jobs (start-up, a resize, a contact) to end and
+// for the images they handed over to replace the previous ones
+constexpr int SettleMs = 2000;
+} // namespace
+
 JobPool::JobPool(QObject *parent)
     : QObject(parent)
 {
+    m_settled.setSingleShot(true);
+    m_settled.setInterval(SettleMs);
+    connect(&m_settled, &QTimer::timeout, this, [this] {
+        if (running() == 0)
+            memory::returnFreedMemory();
+    });
 }
 
 JobPool::~JobPool()
@@ -19,6 +33,7 @@ void JobPool::start(QThread *job)
 {
     job->setParent(this);
     connect(job, &QThread::finished, job, &QObject::deleteLater);
+    connect(job, &QObject::destroyed, this, &JobPool::jobDestroyed);
     m_jobs.removeAll(QPointer<QThread>());
     m_jobs.append(job);
     job->start();
@@ -40,4 +55,9 @@ bool JobPool::waitAll(unsigned long msecs)
             allEnded = false;
     }
     return allEnded;
+}
+
+void JobPool::jobDestroyed()
+{
+    m_settled.start(); // restarted by every job that ends within the moment
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 // Keeps every background job (map renderings now; uploads and downloads later)
 // until its thread has finished, also when a newer job of the same kind has
@@ -22,5 +23,12 @@ public:
     bool waitAll(unsigned long msecs);
 
 private:
+    void jobDestroyed();
+
     QList<QPointer<QThread>> m_jobs;
+    // Jobs build and drop their working buffers (map images, the network stack's
+    // set-up) in their threads' own heaps, which keep the freed pages: 2.5 MB
+    // after start-up with 10,000 contacts. When the jobs have ended and a moment
+    // has passed, those pages go back to the system.
+    QTimer m_settled;
 };

@@ -1,6 +1,7 @@
 #include "app/Quillontrabeck.h"
 #include "base/AppDirectory.h"
 #include "base/Logging.h"
+#include "net/VersionCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,9 @@ int handleCommandLine(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // the update check's fetch, in a process of its own: no window, no log file
+    if (argc > 1 && !std::strcmp(argv[1], version::FetchOption))
+        return version::fetchForCheck(argc, argv);
     if (const int status = handleCommandLine(argc, argv); status >= 0)
         return status;
 

@@ -7,6 +7,7 @@
 // unless the test links them.
 
 #include "files/StationConfig.h"
+#include "net/VersionCheck.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -88,6 +89,13 @@ T *child(const QObject *parent, const char *name)
     return nullptr;
 }
 
+// A window made inside a test executable runs its update check's fetch through
+// the program, as the program does itself, not through the test executable.
+inline void fetchVersionsThroughProgram()
+{
+    VersionCheck::setFetchProgram(QStringLiteral(QTB_TEST_BINARY_DIR "/quillontrabeck"));
+}
+
 } // namespace testsupport
 
 // A test that links the widgets gets a QApplication and the window's resources;
@@ -111,6 +119,7 @@ T *child(const QObject *parent, const char *name)
         QTB_TEST_APPLICATION app(argc, argv);                                                      \
         QTB_TEST_RESOURCES();                                                                      \
         testsupport::isolatePreferences();                                                         \
+        testsupport::fetchVersionsThroughProgram();                                                \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \

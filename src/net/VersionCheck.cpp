@@ -2,8 +2,13 @@
 
 #include "net/HttpRequest.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QStringList>
 #include <QVector>
+
+#include <cstdio>
 
 namespace version {
 namespace {
@@ -54,18 +59,79 @@ bool isNewer(const QString &published, const QString &own)
     return false;
 }
 
+int fetchForCheck(int argc, char *argv[])
+{
+    if (argc != 3)
+        return 2;
+    QCoreApplication app(argc, argv);
+    const http::Reply reply = http::get(QUrl(QString::fromLocal8Bit(argv[2])), VersionCheck::TimeoutMs);
+    if (!reply.replied() || reply.status >= 400)
+        return 1;
+    const QByteArray answer = QByteArray(FetchAnswer) + reply.body;
+    return std::fwrite(answer.constData(), 1, size_t(answer.size()), stdout) == size_t(answer.size())
+               && std::fflush(stdout) == 0
+           ? 0
+           : 1;
+}
+
 } // namespace version
+
+namespace {
+// Empty: this program itself.
+QString &fetchProgramSetting()
+{
+    static QString program;
+    return program;
+}
+
+// Bounds the wait for a fetch that keeps receiving bytes; a silent one ends by its own time-out.
+constexpr int FetchBoundMs = 60000;
+} // namespace
+
+void VersionCheck::setFetchProgram(const QString &program)
+{
+    fetchProgramSetting() = program;
+}
+
+QString VersionCheck::fetchProgram()
+{
+    const QString &program = fetchProgramSetting();
+    return program.isEmpty() ? QCoreApplication::applicationFilePath() : program;
+}
 
 VersionCheck::VersionCheck(const QUrl &address, QObject *parent)
     : QThread(parent)
     , m_address(address)
+    , m_program(fetchProgram())
 {
 }
 
 void VersionCheck::run()
 {
-    const http::Reply reply = http::get(m_address, TimeoutMs);
-    const std::optional<QString> published =
-        reply.replied() && reply.status < 400 ? version::publishedVersion(reply.body) : std::nullopt;
+    QProcess fetch;
+    fetch.setProgram(m_program);
+    fetch.setArguments({QLatin1String(version::FetchOption), m_address.toString(QUrl::FullyEncoded)});
+    fetch.setStandardInputFile(QProcess::nullDevice());
+    fetch.setStandardErrorFile(QProcess::nullDevice());
+    fetch.start();
+    // polled, so that a program that ends need not wait for the fetch
+    QElapsedTimer waited;
+    waited.start();
+    if (fetch.waitForStarted(TimeoutMs)) {
+        while (fetch.state() != QProcess::NotRunning && !fetch.waitForFinished(100)) {
+            if (isInterruptionRequested() || waited.hasExpired(FetchBoundMs))
+                break;
+        }
+    }
+    const bool ended = fetch.state() == QProcess::NotRunning;
+    if (!ended) {
+        fetch.kill(); // by its process id
+        fetch.waitForFinished(1000);
+    }
+    const QByteArray answer = fetch.readAllStandardOutput();
+    const QByteArrayView marker(version::FetchAnswer);
+    const std::optional<QString> published = ended && answer.startsWith(marker)
+                                                 ? version::publishedVersion(answer.mid(marker.size()))
+                                                 : std::nullopt;
     emit checked(published.value_or(QString()));
 }

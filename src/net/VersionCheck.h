@@ -19,16 +19,34 @@ std::optional<QString> publishedVersion(const QByteArray &body);
 // numbers counts as later whenever it differs.
 bool isNewer(const QString &published, const QString &own);
 
+// The command-line option that makes the program fetch a version file for a
+// version check and end: `quillontrabeck --fetch-version-file ADDRESS`.
+inline constexpr char FetchOption[] = "--fetch-version-file";
+// What the fetching process writes before the file's bytes.
+inline constexpr char FetchAnswer[] = "version file\n";
+
+// The fetching side, run in a process of its own with `argv[2]` as the address:
+// writes FetchAnswer, then the file's bytes, to standard output when the file
+// came (HTTP status below 400); writes nothing otherwise. Returns the exit status.
+int fetchForCheck(int argc, char *argv[]);
+
 } // namespace version
 
-// Fetches the version file (5 s, redirects followed) and reports the published
-// version, or an empty text when none could be read.
+// Fetches the version file (5 s without progress, redirects followed) and reports
+// the published version, or an empty text when none could be read. The fetch runs
+// in a short-lived process of this program: the network and TLS libraries it
+// loads, several megabytes, then never stay in the logger for the whole session.
 class VersionCheck : public QThread {
     Q_OBJECT
 public:
     static constexpr int TimeoutMs = 5000;
 
     explicit VersionCheck(const QUrl &address, QObject *parent = nullptr);
+
+    // The program started for the fetch: this program itself unless set (tests
+    // that run the window inside their own executable point it at the program).
+    static void setFetchProgram(const QString &program);
+    static QString fetchProgram();
 
 signals:
     // Once per job, from the job's thread.
@@ -39,4 +57,5 @@ protected:
 
 private:
     const QUrl m_address;
+    const QString m_program;
 };

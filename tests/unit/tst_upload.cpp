@@ -23,6 +23,21 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A version check whose fetch runs `script` (no program at all when empty).
+std::unique_ptr<VersionCheck> checkFetchingThrough(const QTemporaryDir &folder, const QByteArray &script)
+{
+    const QString program = folder.filePath("fetch");
+    if (!script.isEmpty()) {
+        writeFile(program, "#!/bin/sh\n" + script + "\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString usual = VersionCheck::fetchProgram();
+    VersionCheck::setFetchProgram(program);
+    auto check = std::make_unique<VersionCheck>(QUrl(QStringLiteral("http://127.0.0.1:1/version")));
+    VersionCheck::setFetchProgram(usual);
+    return check;
+}
+
 } // namespace
 
 class TestUpload : public QObject {
@@ -87,6 +102,49 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, version);
         QCOMPARE(version::publishedVersion(file).value_or(QString()), version);
+    }
+
+    // The fetch runs in a process of its own: only an answer that begins with
+    // the fetch's marker counts; a missing program, or one that answers
+    // anything else, is a failed check, reported once like any other.
+    void versionCheckReadsFetchingProcess_data()
+    {
+        QTest::addColumn<QByteArray>("script"); // empty: no such program
+        QTest::addColumn<QString>("published");
+        QTest::newRow("file fetched") << QByteArray("printf 'version file\\nversioninfo = \"1.13\"\\n'") << "1.13";
+        QTest::newRow("no version line") << QByteArray("printf 'version file\\n<html></html>'") << QString();
+        QTest::newRow("without the marker") << QByteArray("printf 'versioninfo = \"1.13\"\\n'") << QString();
+        QTest::newRow("ends before answering") << QByteArray("exit 1") << QString();
+        QTest::newRow("no such program") << QByteArray() << QString();
+    }
+
+    void versionCheckReadsFetchingProcess()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, published);
+        QTemporaryDir folder;
+        const std::unique_ptr<VersionCheck> check = checkFetchingThrough(folder, script);
+        QSignalSpy checked(check.get(), &VersionCheck::checked);
+        check->start();
+        QVERIFY(check->wait(10000));
+        QCOMPARE(checked.size(), 1);
+        QCOMPARE(checked.first().first().toString(), published);
+    }
+
+    // A program that ends stops a fetch that has not answered yet, by its
+    // process id, instead of waiting for it.
+    void versionCheckStopsFetchWhenAsked()
+    {
+        QTemporaryDir folder;
+        const std::unique_ptr<VersionCheck> check = checkFetchingThrough(folder, "exec sleep 30");
+        QSignalSpy checked(check.get(), &VersionCheck::checked);
+        check->start();
+        QTest::qWait(300);
+        QVERIFY(check->isRunning());
+        check->requestInterruption();
+        QVERIFY(check->wait(5000));
+        QCOMPARE(checked.size(), 1);
+        QCOMPARE(checked.first().first().toString(), QString());
     }
 
     void newerVersion_data()

@@ -62,6 +62,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(window);
+    // the update check fetches through this program, in a process of its own
+    VersionCheck::setFetchProgram(QCoreApplication::applicationFilePath());
 
     // Qt's standard buttons and file dialogs in the system language, when Qt has it
     QTranslator qtTranslator;

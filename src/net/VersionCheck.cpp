@@ -77,7 +77,6 @@ int fetchForCheck(int argc, char *argv[])
 } // namespace version
 
 namespace {
-// Empty: this program itself.
 QString &fetchProgramSetting()
 {
     static QString program;
@@ -95,8 +94,7 @@ void VersionCheck::setFetchProgram(const QString &program)
 
 QString VersionCheck::fetchProgram()
 {
-    const QString &program = fetchProgramSetting();
-    return program.isEmpty() ? QCoreApplication::applicationFilePath() : program;
+    return fetchProgramSetting();
 }
 
 VersionCheck::VersionCheck(const QUrl &address, QObject *parent)
@@ -108,6 +106,10 @@ VersionCheck::VersionCheck(const QUrl &address, QObject *parent)
 
 void VersionCheck::run()
 {
+    if (m_program.isEmpty()) {
+        emit checked(QString());
+        return;
+    }
     QProcess fetch;
     fetch.setProgram(m_program);
     fetch.setArguments({QLatin1String(version::FetchOption), m_address.toString(QUrl::FullyEncoded)});

@@ -43,8 +43,10 @@ public:
 
     explicit VersionCheck(const QUrl &address, QObject *parent = nullptr);
 
-    // The program started for the fetch: this program itself unless set (tests
-    // that run the window inside their own executable point it at the program).
+    // The program started for the fetch: the program sets itself at start (tests
+    // that make the window inside their own executable set the built program).
+    // Unset, a check fails at once: an executable that is not the program (a
+    // test, a benchmark) would otherwise start itself again and again.
     static void setFetchProgram(const QString &program);
     static QString fetchProgram();
 

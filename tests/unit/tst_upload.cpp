@@ -23,11 +23,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A version check whose fetch runs `script` (no program at all when empty).
+// A version check whose fetch runs `script`: a missing program when the script
+// is empty, no program set at all when it is "unset".
 std::unique_ptr<VersionCheck> checkFetchingThrough(const QTemporaryDir &folder, const QByteArray &script)
 {
-    const QString program = folder.filePath("fetch");
-    if (!script.isEmpty()) {
+    const QString program = script == "unset" ? QString() : folder.filePath("fetch");
+    if (!script.isEmpty() && !program.isEmpty()) {
         writeFile(program, "#!/bin/sh\n" + script + "\n");
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -109,13 +110,14 @@ private slots:
     // anything else, is a failed check, reported once like any other.
     void versionCheckReadsFetchingProcess_data()
     {
-        QTest::addColumn<QByteArray>("script"); // empty: no such program
+        QTest::addColumn<QByteArray>("script");
         QTest::addColumn<QString>("published");
         QTest::newRow("file fetched") << QByteArray("printf 'version file\\nversioninfo = \"1.13\"\\n'") << "1.13";
         QTest::newRow("no version line") << QByteArray("printf 'version file\\n<html></html>'") << QString();
         QTest::newRow("without the marker") << QByteArray("printf 'versioninfo = \"1.13\"\\n'") << QString();
         QTest::newRow("ends before answering") << QByteArray("exit 1") << QString();
         QTest::newRow("no such program") << QByteArray() << QString();
+        QTest::newRow("no program set") << QByteArray("unset") << QString();
     }
 
     void versionCheckReadsFetchingProcess()

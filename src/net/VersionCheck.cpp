@@ -110,6 +110,9 @@ void VersionCheck::run()
         emit checked(QString());
         return;
     }
+    // Nothing waits for the check: it and the process it starts (which inherits
+    // this) run only on processor time the program's start-up leaves over.
+    setPriority(QThread::IdlePriority);
     QProcess fetch;
     fetch.setProgram(m_program);
     fetch.setArguments({QLatin1String(version::FetchOption), m_address.toString(QUrl::FullyEncoded)});

@@ -33,7 +33,8 @@ void JobPool::start(QThread *job)
 {
     job->setParent(this);
     connect(job, &QThread::finished, job, &QObject::deleteLater);
-    connect(job, &QObject::destroyed, this, &JobPool::jobDestroyed);
+    // restarted by every job that ends within the moment
+    connect(job, &QObject::destroyed, &m_settled, qOverload<>(&QTimer::start));
     m_jobs.removeAll(QPointer<QThread>());
     m_jobs.append(job);
     job->start();
@@ -55,9 +56,4 @@ bool JobPool::waitAll(unsigned long msecs)
             allEnded = false;
     }
     return allEnded;
-}
-
-void JobPool::jobDestroyed()
-{
-    m_settled.start(); // restarted by every job that ends within the moment
 }

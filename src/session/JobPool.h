@@ -6,7 +6,7 @@
 #include <QThread>
 #include <QTimer>
 
-// Keeps every background job (map renderings now; uploads and downloads later)
+// Keeps every background job (map renderings, uploads, downloads, the update check)
 // until its thread has finished, also when a newer job of the same kind has
 // replaced it, and waits a bounded time for the running ones at exit.
 class JobPool : public QObject {
@@ -23,8 +23,6 @@ public:
     bool waitAll(unsigned long msecs);
 
 private:
-    void jobDestroyed();
-
     QList<QPointer<QThread>> m_jobs;
     // Jobs build and drop their working buffers (map images, the network stack's
     // set-up) in their threads' own heaps, which keep the freed pages: 2.5 MB

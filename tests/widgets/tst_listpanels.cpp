@@ -13,6 +13,7 @@
 
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QMenu>
@@ -109,6 +110,28 @@ class TestListPanels : public QObject {
     {
         const auto found = tree()->findItems(call, Qt::MatchExactly, qso::Callsign);
         return found.isEmpty() ? nullptr : found.first();
+    }
+
+    // Whether the partial-call list shows exactly the lines for `typed`, colours included.
+    bool partialListShows(const QString &typed)
+    {
+        const QListWidget *list = m_form.listWidget_partialcallsigns;
+        const QVector<partialcalls::PartialCallLine> lines =
+            partialcalls::partialCallLines(typed, m_session->logIndex(), m_session->knownCalls());
+        [&] {
+            QCOMPARE(list->count(), int(lines.size()));
+            QCOMPARE(list->model()->rowCount(), list->count()); // the view's model agrees
+            for (int row = 0; row < list->count(); ++row) {
+                const partialcalls::PartialCallLine &line = lines.at(row);
+                const QListWidgetItem *item = list->item(row);
+                QCOMPARE(item->text(), line.text);
+                const bool plain = line.colour == partialcalls::PartialCallLine::Plain;
+                const QColor colour = line.colour == partialcalls::PartialCallLine::Green ? Qt::green : Qt::yellow;
+                QCOMPARE(item->background(), plain ? QBrush() : QBrush(colour));
+                QCOMPARE(item->foreground(), plain ? QBrush() : QBrush(QColor(Qt::black)));
+            }
+        }();
+        return !QTest::currentTestFailed();
     }
 
 private slots:
@@ -545,23 +568,53 @@ private slots:
         QFETCH(QStringList, typed);
         m_session->addContact(contact("0", "060500", "OE1QBX", "SSB", "59", "59", "WIE"));
         m_session->addContact(contact("1", "060600", "OE3QBS", "SSB", "59", "59", "AM"));
+        for (const QString &text : std::as_const(typed)) {
+            m_partial->UI_update_calllistdock(text);
+            QVERIFY(!m_partial->isFilling()); // short lists are complete at once
+            QVERIFY(partialListShows(text));
+        }
+    }
+
+    // "OE3" with a long call list lists more lines than a keystroke puts in: the
+    // first lines show at once, surplus rows are blank, the rest follows while idle.
+    // Keys typed before it is done (type-ahead) take over the list where it is.
+    void partialCallsLongListsCompleteWhileIdle_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<bool>("idleBetween"); // events handled between the keys
+        QTest::newRow("grow") << QStringList{"OE3"} << false;
+        QTest::newRow("shrink before the rest came") << QStringList{"OE3", "OE3A1"} << false;
+        QTest::newRow("to nothing, then grow again") << QStringList{"OE3", "OE", "OE3"} << false;
+        QTest::newRow("shrink, grow, shrink with idle steps between")
+            << QStringList{"OE3", "OE3B", "OE3", "OE3B2", "OE3"} << true;
+    }
+    void partialCallsLongListsCompleteWhileIdle()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(bool, idleBetween);
+        QFile calls(m_appDir->path() + "OeCallList.txt");
+        QVERIFY(calls.open(QIODevice::WriteOnly));
+        for (char letter = 'A'; letter <= 'Z'; ++letter)
+            for (int number = 0; number < 100; ++number)
+                calls.write(QStringLiteral("OE3%1%2;Name\n").arg(QChar(letter)).arg(number, 2, 10, QChar('0')).toLatin1());
+        calls.close();
+        m_session->startup_load_oecalls();
+        m_session->addContact(contact("0", "060500", "OE3B20", "SSB", "59", "59", "AM"));
+
         QListWidget *list = m_form.listWidget_partialcallsigns;
         for (const QString &text : std::as_const(typed)) {
             m_partial->UI_update_calllistdock(text);
             const QVector<partialcalls::PartialCallLine> lines =
                 partialcalls::partialCallLines(text, m_session->logIndex(), m_session->knownCalls());
-            QCOMPARE(list->count(), int(lines.size()));
-            for (int row = 0; row < list->count(); ++row) {
-                const partialcalls::PartialCallLine &line = lines.at(row);
-                const QListWidgetItem *item = list->item(row);
-                QCOMPARE(item->text(), line.text);
-                const bool plain = line.colour == partialcalls::PartialCallLine::Plain;
-                const QColor colour = line.colour == partialcalls::PartialCallLine::Green ? Qt::green : Qt::yellow;
-                QCOMPARE(item->background(), plain ? QBrush() : QBrush(colour));
-                QCOMPARE(item->foreground(), plain ? QBrush() : QBrush(QColor(Qt::black)));
-            }
-            QCOMPARE(list->model()->rowCount(), list->count()); // the view's model agrees
+            const int shown = std::min(list->count(), int(lines.size()));
+            QVERIFY(shown >= std::min(int(lines.size()), 100)); // more than a dock shows
+            for (int row = 0; row < list->count(); ++row)
+                QCOMPARE(list->item(row)->text(), row < shown ? lines.at(row).text : QString());
+            if (idleBetween)
+                QTest::qWait(1);
         }
+        QTRY_VERIFY(!m_partial->isFilling());
+        QVERIFY(partialListShows(typed.last()));
     }
 };
 

@@ -6,9 +6,18 @@
 #include <QDomNodeList>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
+
+// Image rows drawn at a time for a run of long paths, and the subpaths a path
+// needs before strips pay: each strip parses its own copy of the run.
+constexpr int StripRows = 32;
+constexpr int MinStripSubpaths = 16;
 
 // An element drawn as a whole in one layer: either colourable, or one whose subtree
 // holds nothing colourable. Groups holding colourable elements are walked into.
@@ -56,8 +65,9 @@ bool collectParts(const QDomElement &parent, QVector<Part> &parts, QVector<QDomE
 }
 
 // Copies `element` into `layer`, below copies of its groups (and the root) that
-// are made once per layer and carry the groups' attributes.
-void copyInto(QDomDocument &layer, QVector<QPair<QDomElement, QDomElement>> &groups, const QDomElement &element)
+// are made once per layer and carry the groups' attributes. Returns the copy.
+QDomElement copyInto(QDomDocument &layer, QVector<QPair<QDomElement, QDomElement>> &groups,
+                     const QDomElement &element)
 {
     QVector<QDomElement> chain;
     for (QDomNode node = element.parentNode(); node.isElement(); node = node.parentNode())
@@ -74,7 +84,29 @@ void copyInto(QDomDocument &layer, QVector<QPair<QDomElement, QDomElement>> &gro
         }
         into = copy;
     }
-    into.appendChild(layer.importNode(element, true));
+    return into.appendChild(layer.importNode(element, true)).toElement();
+}
+
+// The template area the rendering stretches over the image: the root's viewBox,
+// else its width and height. Empty when neither is a plain set of numbers.
+QRectF sourceArea(const QDomElement &root)
+{
+    const QStringList box = root.attribute(QStringLiteral("viewBox"))
+                                .split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+    bool ok[4] = {false, false, false, false};
+    if (box.size() == 4) {
+        const QRectF area(box[0].toDouble(&ok[0]), box[1].toDouble(&ok[1]), box[2].toDouble(&ok[2]),
+                          box[3].toDouble(&ok[3]));
+        return ok[0] && ok[1] && ok[2] && ok[3] && area.isValid() ? area : QRectF();
+    }
+    auto length = [](QString text, bool *fine) {
+        if (text.endsWith(QLatin1String("px")))
+            text.chop(2);
+        return text.toDouble(fine);
+    };
+    const QRectF area(0, 0, length(root.attribute(QStringLiteral("width")), &ok[0]),
+                      length(root.attribute(QStringLiteral("height")), &ok[1]));
+    return ok[0] && ok[1] && area.isValid() ? area : QRectF();
 }
 
 // The smallest rectangle holding every pixel that is not fully transparent.
@@ -109,6 +141,16 @@ QRect visibleBounds(const QImage &image)
     return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The visible part of a piece's image and where it lies.
+template <typename Piece>
+Piece cropped(const QImage &image)
+{
+    const QRect bounds = visibleBounds(image);
+    if (bounds.isEmpty())
+        return {};
+    return {bounds.topLeft(), image.copy(bounds)};
+}
+
 } // namespace
 
 bool LayeredMapRenderer::templateDocument(const QByteArray &templateText, QDomDocument *document, QString *error,
@@ -131,6 +173,7 @@ void LayeredMapRenderer::splitIntoLayers()
 {
     m_layers.clear();
     m_size = QSize();
+    m_source = QRectF();
     QVector<Part> parts;
     QVector<QDomElement> shared;
     m_layered = collectParts(m_template.documentElement(), parts, shared)
@@ -138,11 +181,22 @@ void LayeredMapRenderer::splitIntoLayers()
     if (!m_layered)
         return;
 
-    // each colourable element a layer of its own, each run of the others one layer;
-    // a layer's document holds its parts, their groups and what every layer keeps
+    // strips and pieces drawn in their own area need the template's area, and no
+    // style sheet or non-scaling stroke that widens strokes behind the attributes' back
+    m_source = sourceArea(m_template.documentElement());
+    if (!m_template.elementsByTagName(QStringLiteral("style")).isEmpty()
+        || m_templateText.contains("vector-effect"))
+        m_source = QRectF();
+
+    // each colourable element a layer of its own, each run of the others one layer
+    // (long paths apart from the rest); a layer's document holds its parts, their
+    // groups and what every layer keeps
     QVector<QPair<QDomElement, QDomElement>> groups; // the template's groups and their copies in the newest layer
     for (const Part &part : parts) {
-        if (part.colourable || m_layers.isEmpty() || !m_layers.last().colourableId.isEmpty()) {
+        StripPath stripPath;
+        const bool strips = !part.colourable && fitsStrips(part.element, stripPath);
+        if (part.colourable || m_layers.isEmpty() || !m_layers.last().colourableId.isEmpty()
+            || m_layers.last().stripPaths.isEmpty() == strips) {
             Layer layer;
             layer.document = QDomDocument(QDomDocumentType()); // an empty document, not a null one
             groups.clear();
@@ -151,7 +205,11 @@ void LayeredMapRenderer::splitIntoLayers()
             m_layers.append(layer);
         }
         Layer &layer = m_layers.last();
-        copyInto(layer.document, groups, part.element);
+        const QDomElement copy = copyInto(layer.document, groups, part.element);
+        if (strips) {
+            stripPath.element = copy;
+            layer.stripPaths.append(std::move(stripPath)); // the views keep pointing into the moved text
+        }
         if (part.colourable) {
             layer.colourableId = part.element.attribute(QStringLiteral("id"));
             layer.element = layer.document.documentElement();
@@ -163,19 +221,103 @@ void LayeredMapRenderer::splitIntoLayers()
     }
 }
 
-LayeredMapRenderer::Piece LayeredMapRenderer::drawPiece(const QDomDocument &document) const
+int LayeredMapRenderer::stripRuns() const
 {
+    QMutexLocker lock(&m_mutex);
+    return int(std::count_if(m_layers.cbegin(), m_layers.cend(),
+                             [](const Layer &layer) { return !layer.stripPaths.isEmpty(); }));
+}
+
+bool LayeredMapRenderer::fitsStrips(const QDomElement &element, StripPath &path) const
+{
+    if (m_source.isEmpty() || element.tagName() != QLatin1String("path"))
+        return false;
+    for (QDomNode node = element; node.isElement(); node = node.parentNode())
+        if (node.toElement().hasAttribute(QStringLiteral("transform")))
+            return false;
+    path.reach = svgsubpaths::strokeReach(element);
+    path.data = element.attribute(QStringLiteral("d"));
+    return path.reach >= 0 && svgsubpaths::splitAtMoves(path.data, path.subpaths)
+           && path.subpaths.size() >= MinStripSubpaths;
+}
+
+LayeredMapRenderer::Piece LayeredMapRenderer::drawPiece(const Layer &layer) const
+{
+    QSvgRenderer renderer(layer.document.toByteArray(-1));
+    if (!renderer.isValid())
+        return {};
+    // A district covers a small part of the map: it is drawn into an image of its
+    // own area, found from its bounds and its stroke, with two pixels to spare
+    // for anti-aliasing. Anything else is drawn over the whole image.
+    QRect area(QPoint(0, 0), m_size);
+    const double reach = layer.element.isNull() ? -1 : svgsubpaths::strokeReach(layer.element);
+    const QRectF bounds = layer.colourableId.isEmpty() ? QRectF() : renderer.boundsOnElement(layer.colourableId);
+    if (!m_source.isEmpty() && reach >= 0 && bounds.isValid()) {
+        const double scaleX = m_size.width() / m_source.width();
+        const double scaleY = m_size.height() / m_source.height();
+        const double spare = reach * std::max(scaleX, scaleY) + 2;
+        const QRectF device((bounds.left() - m_source.left()) * scaleX, (bounds.top() - m_source.top()) * scaleY,
+                            bounds.width() * scaleX, bounds.height() * scaleY);
+        area &= device.adjusted(-spare, -spare, spare, spare).toAlignedRect();
+    }
+    if (area.isEmpty())
+        return {};
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.translate(-area.topLeft());
+        renderer.render(&painter, QRectF(QPointF(0, 0), m_size));
+    }
+    Piece piece = cropped<Piece>(image);
+    piece.at += area.topLeft();
+    return piece;
+}
+
+LayeredMapRenderer::Piece LayeredMapRenderer::drawInStrips(Layer &layer) const
+{
+    const int width = m_size.width();
+    const int height = m_size.height();
+    const double scaleX = width / m_source.width();
+    const double scaleY = height / m_source.height();
+    const QString d = QStringLiteral("d");
     QImage image(m_size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QSvgRenderer renderer(document.toByteArray(-1));
-    if (renderer.isValid()) {
-        QPainter painter(&image);
-        renderer.render(&painter);
+    for (int top = 0; top < height; top += StripRows) {
+        const int rows = std::min(StripRows, height - top);
+        // each path keeps the subpaths whose stroke may touch the strip's rows,
+        // with two pixels to spare for anti-aliasing and rounding
+        bool any = false;
+        for (StripPath &path : layer.stripPaths) {
+            const double reach = path.reach * std::max(scaleX, scaleY) + 2;
+            QString data;
+            for (const svgsubpaths::Subpath &subpath : std::as_const(path.subpaths)) {
+                if ((subpath.top - m_source.top()) * scaleY - reach < top + rows
+                    && (subpath.bottom - m_source.top()) * scaleY + reach > top)
+                    data += subpath.text;
+            }
+            any = any || !data.isEmpty();
+            path.element.setAttribute(d, data);
+        }
+        if (!any)
+            continue;
+        QSvgRenderer renderer(layer.document.toByteArray(-1));
+        if (!renderer.isValid())
+            continue;
+        QImage strip(width, rows, QImage::Format_ARGB32_Premultiplied);
+        strip.fill(Qt::transparent);
+        {
+            QPainter painter(&strip);
+            painter.translate(0, -top);
+            renderer.render(&painter, QRectF(0, 0, width, height));
+        }
+        // copied, not blended: every row belongs to one strip only
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(image.scanLine(top + row), strip.constScanLine(row), size_t(width) * 4);
     }
-    const QRect bounds = visibleBounds(image);
-    if (bounds.isEmpty())
-        return {};
-    return {bounds.topLeft(), image.copy(bounds)};
+    for (StripPath &path : layer.stripPaths)
+        path.element.setAttribute(d, path.data);
+    return cropped<Piece>(image);
 }
 
 QImage LayeredMapRenderer::renderWhole(const QDomDocument &coloured, const QSize &size) const
@@ -227,7 +369,7 @@ QImage LayeredMapRenderer::render(const QDomDocument &coloured, const QSize &siz
         const Piece *piece = nullptr;
         if (layer.colourableId.isEmpty()) {
             if (!layer.stillDrawn) {
-                layer.still = drawPiece(layer.document);
+                layer.still = layer.stripPaths.isEmpty() ? drawPiece(layer) : drawInStrips(layer);
                 layer.stillDrawn = true;
             }
             piece = &layer.still;
@@ -246,7 +388,7 @@ QImage LayeredMapRenderer::render(const QDomDocument &coloured, const QSize &siz
                     layer.element.setAttribute(styleAttribute, element.attribute(styleAttribute));
                 else
                     layer.element.removeAttribute(styleAttribute);
-                found = layer.byStyle.insert(key, drawPiece(layer.document));
+                found = layer.byStyle.insert(key, drawPiece(layer));
             }
             piece = &found.value();
         }

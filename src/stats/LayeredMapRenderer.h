@@ -1,11 +1,14 @@
 #pragma once
 
+#include "stats/SvgSubpaths.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QPoint>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QVector>
@@ -19,6 +22,10 @@
 // in document order and draws only elements whose style is new. Laying pieces drawn
 // alone over each other gives the picture the whole map gives, up to rounding of
 // single colour steps at anti-aliased edges.
+//
+// Long never-coloured paths, such as the borders drawn over the whole map, are
+// kept in runs of their own and drawn strip by strip (see SvgSubpaths.h): the
+// same pixels for a fraction of the work when the image size is new.
 //
 // Templates the pieces might not reproduce (any "use" element, or a colourable
 // element nested in anything but groups) are drawn whole each time. Safe to share
@@ -35,10 +42,20 @@ public:
     // drawn into a transparent image of `size`. An empty size gives a null image.
     QImage render(const QDomDocument &coloured, const QSize &size);
 
+    // How many runs of the template last given are drawn in strips (for tests).
+    int stripRuns() const;
+
 private:
     struct Piece {
         QPoint at;
         QImage image; // null: nothing visible
+    };
+    // A long path of a run drawn in strips.
+    struct StripPath {
+        QDomElement element; // in the layer's document
+        QString data;        // its "d", as the template has it
+        QVector<svgsubpaths::Subpath> subpaths; // views into `data`
+        double reach = 0;    // how far the stroke reaches beyond the points, in template units
     };
     // A run of never-coloured elements, or one colourable element, in document order.
     struct Layer {
@@ -48,16 +65,20 @@ private:
         Piece still;           // a run's piece at the current size
         bool stillDrawn = false;
         QHash<QString, Piece> byStyle; // a colourable element's pieces at the current size
+        QVector<StripPath> stripPaths; // a run of long paths only: drawn in strips
     };
 
     void splitIntoLayers();
-    Piece drawPiece(const QDomDocument &document) const;
+    bool fitsStrips(const QDomElement &element, StripPath &path) const;
+    Piece drawPiece(const Layer &layer) const;
+    Piece drawInStrips(Layer &layer) const;
     QImage renderWhole(const QDomDocument &coloured, const QSize &size) const;
 
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QByteArray m_templateText;
     QDomDocument m_template;
     bool m_layered = false;
     QVector<Layer> m_layers;
     QSize m_size; // the size the kept pieces were drawn at
+    QRectF m_source; // the template's area stretched over the image; empty: no strips
 };

@@ -3,6 +3,7 @@
 #include "contest/ExchangeList.h"
 #include "stats/LayeredMapRenderer.h"
 #include "stats/MapUpdater.h"
+#include "stats/SvgSubpaths.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -262,6 +263,108 @@ private slots:
                                     .arg(step.worked)
                                     .arg(step.size.width())
                                     .arg(largestDifference(layered, whole))));
+        }
+    }
+
+    // Path data cut at its moves, with the rows each subpath reaches.
+    void subpathsOfPathData_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QStringList>("texts"); // empty: not cut, the path is drawn whole
+        QTest::addColumn<QList<double>>("ranges"); // top and bottom of each subpath
+        QTest::newRow("absolute moves") << "M0 10l5 5M3 -2L4 8z" << QStringList{"M0 10l5 5", "M3 -2L4 8z"}
+                                        << QList<double>{10, 15, -2, 8};
+        QTest::newRow("pairs after a move are lines; commas and packed numbers")
+            << "M1,2 3,4 5-6 M0 .5.5.5" << QStringList{"M1,2 3,4 5-6 ", "M0 .5.5.5"} << QList<double>{-6, 4, 0.5, 0.5};
+        QTest::newRow("curves reach their control points")
+            << "M0 0c1 -5 2 5 3 0s1 1 0 2M0 0Q1 9 2 0t1 -3" << QStringList{"M0 0c1 -5 2 5 3 0s1 1 0 2", "M0 0Q1 9 2 0t1 -3"}
+            << QList<double>{-5, 5, -3, 9};
+        QTest::newRow("H and V; Z returns to the start") << "M0 0V10h3v-4zv-1" << QStringList{"M0 0V10h3v-4zv-1"}
+                                                         << QList<double>{-1, 10};
+        QTest::newRow("exponents") << "M0 1e1L0 -2.5E-1" << QStringList{"M0 1e1L0 -2.5E-1"} << QList<double>{-0.25, 10};
+        QTest::newRow("relative first move") << "m0 0l1 1" << QStringList{} << QList<double>{};
+        QTest::newRow("relative later move") << "M0 0l1 1m2 2l1 1" << QStringList{} << QList<double>{};
+        QTest::newRow("arc") << "M0 0a1 1 0 0 1 2 2" << QStringList{} << QList<double>{};
+        QTest::newRow("number missing") << "M0 0l1" << QStringList{} << QList<double>{};
+        QTest::newRow("no move first") << "L1 1" << QStringList{} << QList<double>{};
+        QTest::newRow("numbers after Z") << "M0 0l1 1z 4 4" << QStringList{} << QList<double>{};
+        QTest::newRow("empty") << "" << QStringList{} << QList<double>{};
+    }
+    void subpathsOfPathData()
+    {
+        QFETCH(QString, data);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<double>, ranges);
+        QVector<svgsubpaths::Subpath> subpaths;
+        QCOMPARE(svgsubpaths::splitAtMoves(data, subpaths), !texts.isEmpty());
+        if (texts.isEmpty())
+            return;
+        QStringList gotTexts;
+        QList<double> gotRanges;
+        for (const svgsubpaths::Subpath &subpath : std::as_const(subpaths)) {
+            gotTexts << subpath.text.toString();
+            gotRanges << subpath.top << subpath.bottom;
+        }
+        QCOMPARE(gotTexts, texts);
+        QCOMPARE(gotRanges, ranges);
+    }
+
+    void strokeReach_data()
+    {
+        QTest::addColumn<QByteArray>("fragment"); // the element of id "it" inside
+        QTest::addColumn<double>("reach");
+        QTest::newRow("defaults") << QByteArray("<path id='it' d='M0 0'/>") << 2.0;
+        QTest::newRow("style") << QByteArray("<path id='it' style='stroke:#000;stroke-width:0.6;stroke-linejoin:round'/>")
+                               << 1.2;
+        QTest::newRow("style before attribute; limit from the group")
+            << QByteArray("<g stroke-miterlimit='10'><path id='it' stroke-width='9' style='stroke-width: 2px'/></g>") << 10.0;
+        QTest::newRow("a low limit still covers square caps")
+            << QByteArray("<path id='it' stroke-width='2' stroke-miterlimit='1'/>") << 1.5;
+        QTest::newRow("percentage") << QByteArray("<g stroke-width='5%'><path id='it'/></g>") << -1.0;
+    }
+    void strokeReach()
+    {
+        QFETCH(QByteArray, fragment);
+        QFETCH(double, reach);
+        const QDomDocument document = parse("<svg xmlns='http://www.w3.org/2000/svg'>" + fragment + "</svg>");
+        QDomElement it;
+        const QDomNodeList all = document.elementsByTagName("path");
+        for (int i = 0; i < all.size(); ++i)
+            if (all.at(i).toElement().attribute("id") == "it")
+                it = all.at(i).toElement();
+        QCOMPARE(svgsubpaths::strokeReach(it), reach);
+    }
+
+    // Long paths drawn strip by strip give exactly the pixels of the path drawn
+    // whole, whatever the size, the joins and the fill.
+    void stripsGiveTheWholePath_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("inStrips");
+        QTest::newRow("thin round borders") << "fill:none;stroke:#8c8c8c;stroke-width:0.6;stroke-linejoin:round" << true;
+        QTest::newRow("wide sharp miters")
+            << "fill:none;stroke:#000000;stroke-width:4;stroke-linejoin:miter;stroke-miterlimit:10" << true;
+        QTest::newRow("filled, overlapping") << "fill:#336699;fill-rule:evenodd;stroke:#000000;stroke-width:1" << true;
+        QTest::newRow("width in percent: drawn whole") << "fill:none;stroke:#000000;stroke-width:1%" << false;
+    }
+    void stripsGiveTheWholePath()
+    {
+        QFETCH(QString, style);
+        QFETCH(bool, inStrips);
+        // zigzags with spikes over the whole map, each its own subpath
+        QString data;
+        for (int i = 0; i < 40; ++i)
+            data += QString("M%1 %2l30 %3 -25 9 26 -%4 -3 60").arg(10 + i * 23.7).arg((i * 137) % 450 + 3.3).arg(i % 7 * 11).arg(i % 5 * 17);
+        const QByteArray text = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1000 524.36' width='1000' "
+                                "height='524.36'><path style='" + style.toUtf8() + "' d='" + data.toUtf8() + "'/></svg>";
+        LayeredMapRenderer renderer;
+        QDomDocument document;
+        QVERIFY(renderer.templateDocument(text, &document));
+        QCOMPARE(renderer.stripRuns(), inStrips ? 1 : 0);
+        for (const QSize size : {QSize(600, 315), QSize(1000, 524), QSize(333, 175), QSize(37, 19)}) {
+            const QImage layered = renderer.render(document, size);
+            const QImage whole = mapupdate::renderSvg(text, size);
+            QVERIFY2(layered == whole, qPrintable(QString("%1 px wide: off by %2").arg(size.width()).arg(largestDifference(layered, whole))));
         }
     }
 

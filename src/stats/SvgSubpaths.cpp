@@ -1,0 +1,209 @@
+#include "stats/SvgSubpaths.h"
+
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace svgsubpaths {
+
+namespace {
+
+// Reads SVG path data: command letters, and numbers separated by blanks, commas
+// or nothing at all ("1-2.5.5" is 1, -2.5, .5).
+class PathReader {
+public:
+    explicit PathReader(QStringView d)
+        : m_d(d)
+    {
+    }
+
+    qsizetype position() const { return m_at; }
+
+    // Skips separators; true when data is left.
+    bool more()
+    {
+        while (m_at < m_d.size() && (m_d.at(m_at).isSpace() || m_d.at(m_at) == QLatin1Char(',')))
+            ++m_at;
+        return m_at < m_d.size();
+    }
+
+    bool atCommand() const { return m_d.at(m_at).isLetter() && m_d.at(m_at) != QLatin1Char('e') && m_d.at(m_at) != QLatin1Char('E'); }
+    QChar command() { return m_d.at(m_at++); }
+
+    bool number(double &value)
+    {
+        if (!more())
+            return false;
+        const qsizetype start = m_at;
+        auto digits = [this] {
+            const qsizetype from = m_at;
+            while (m_at < m_d.size() && m_d.at(m_at).isDigit())
+                ++m_at;
+            return m_at > from;
+        };
+        if (m_d.at(m_at) == QLatin1Char('+') || m_d.at(m_at) == QLatin1Char('-'))
+            ++m_at;
+        bool any = digits();
+        if (m_at < m_d.size() && m_d.at(m_at) == QLatin1Char('.')) {
+            ++m_at;
+            any = digits() || any;
+        }
+        if (!any)
+            return false;
+        if (m_at < m_d.size() && (m_d.at(m_at) == QLatin1Char('e') || m_d.at(m_at) == QLatin1Char('E'))) {
+            ++m_at;
+            if (m_at < m_d.size() && (m_d.at(m_at) == QLatin1Char('+') || m_d.at(m_at) == QLatin1Char('-')))
+                ++m_at;
+            if (!digits())
+                return false;
+        }
+        bool ok = false;
+        value = m_d.mid(start, m_at - start).toDouble(&ok);
+        return ok;
+    }
+
+private:
+    QStringView m_d;
+    qsizetype m_at = 0;
+};
+
+// Numbers each command takes, and which of them are y coordinates.
+struct Shape {
+    int count;
+    bool horizontalOnly; // H: one x
+    bool verticalOnly;   // V: one y
+};
+
+bool shapeOf(QChar command, Shape &shape)
+{
+    switch (command.toUpper().unicode()) {
+    case 'M':
+    case 'L':
+    case 'T':
+        shape = {2, false, false};
+        return true;
+    case 'H':
+        shape = {1, true, false};
+        return true;
+    case 'V':
+        shape = {1, false, true};
+        return true;
+    case 'C':
+        shape = {6, false, false};
+        return true;
+    case 'S':
+    case 'Q':
+        shape = {4, false, false};
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool splitAtMoves(QStringView d, QVector<Subpath> &subpaths)
+{
+    // Only y matters for strips: the current point's y is followed through
+    // relative commands, and every y of a point or control point widens the
+    // subpath's range.
+    subpaths.clear();
+    PathReader reader(d);
+    QChar command;
+    double y = 0;
+    double startY = 0;
+    bool fresh = false; // the newest subpath has no point yet
+    auto reach = [&](double pointY) {
+        Subpath &last = subpaths.last();
+        last.top = fresh ? pointY : std::min(last.top, pointY);
+        last.bottom = fresh ? pointY : std::max(last.bottom, pointY);
+        fresh = false;
+    };
+    auto endLastAt = [&](qsizetype position) {
+        if (subpaths.isEmpty())
+            return;
+        const qsizetype from = subpaths.last().text.data() - d.data();
+        subpaths.last().text = d.mid(from, position - from);
+    };
+    while (reader.more()) {
+        if (reader.atCommand()) {
+            const qsizetype at = reader.position();
+            command = reader.command();
+            if (command == QLatin1Char('m'))
+                return false; // where it starts depends on the subpath before
+            if (command == QLatin1Char('M')) {
+                endLastAt(at);
+                subpaths.append({d.mid(at), 0, 0});
+                fresh = true;
+            } else if (subpaths.isEmpty()) {
+                return false; // the data must start with "M"
+            }
+            if (command == QLatin1Char('Z') || command == QLatin1Char('z')) {
+                y = startY;
+                continue;
+            }
+        } else if (command.isNull() || command == QLatin1Char('Z') || command == QLatin1Char('z')) {
+            return false; // numbers without a command that takes them
+        }
+        Shape shape{};
+        if (!shapeOf(command, shape))
+            return false; // arcs and anything unknown
+        const bool relative = command.isLower();
+        double values[6];
+        for (int i = 0; i < shape.count; ++i)
+            if (!reader.number(values[i]))
+                return false;
+        if (shape.verticalOnly) {
+            y = relative ? y + values[0] : values[0];
+            reach(y);
+        } else if (!shape.horizontalOnly) {
+            // control points are relative to the point the segment starts at
+            for (int i = 1; i < shape.count; i += 2)
+                reach(relative ? y + values[i] : values[i]);
+            y = relative ? y + values[shape.count - 1] : values[shape.count - 1];
+        }
+        if (command == QLatin1Char('M')) {
+            startY = y;
+            command = QLatin1Char('L'); // further pairs after "M" are lines
+        }
+    }
+    endLastAt(d.size());
+    return !subpaths.isEmpty();
+}
+
+double strokeReach(const QDomElement &element)
+{
+    // the nearest setting wins: the element's style, its attribute, then the parent's
+    auto setting = [](const QDomElement &from, QLatin1String name) -> QString {
+        const QStringList declarations = from.attribute(QStringLiteral("style")).split(QLatin1Char(';'));
+        for (const QString &declaration : declarations) {
+            const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
+            if (colon > 0 && QStringView(declaration).left(colon).trimmed() == name)
+                return declaration.mid(colon + 1).trimmed();
+        }
+        return from.attribute(name);
+    };
+    auto inherited = [&](QLatin1String name, double fallback) {
+        for (QDomNode node = element; node.isElement(); node = node.parentNode()) {
+            QString value = setting(node.toElement(), name);
+            if (value.isEmpty() || value == QLatin1String("inherit"))
+                continue;
+            if (value.endsWith(QLatin1String("px")))
+                value.chop(2);
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            return ok && number >= 0 ? number : -1.0;
+        }
+        return fallback;
+    };
+    const double width = inherited(QLatin1String("stroke-width"), 1);
+    const double miterLimit = inherited(QLatin1String("stroke-miterlimit"), 4);
+    if (width < 0 || miterLimit < 0)
+        return -1;
+    // round and bevel joins reach half the width, square caps 0.71 widths, miters up to the limit
+    return width / 2 * std::max(miterLimit, 1.5);
+}
+
+} // namespace svgsubpaths

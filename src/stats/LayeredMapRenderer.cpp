@@ -87,6 +87,32 @@ QDomElement copyInto(QDomDocument &layer, QVector<QPair<QDomElement, QDomElement
     return into.appendChild(layer.importNode(element, true)).toElement();
 }
 
+// Whether neither the element nor a group around it moves or scales it.
+bool untransformed(const QDomElement &element)
+{
+    for (QDomNode node = element; node.isElement(); node = node.parentNode())
+        if (node.toElement().hasAttribute(QStringLiteral("transform")))
+            return false;
+    return true;
+}
+
+// The points and control points of a path whose data splitAtMoves() reads.
+std::optional<QRectF> pointBounds(const QDomElement &element)
+{
+    QVector<svgsubpaths::Subpath> subpaths;
+    if (element.tagName() != QLatin1String("path") || !untransformed(element)
+        || !svgsubpaths::splitAtMoves(element.attribute(QStringLiteral("d")), subpaths))
+        return std::nullopt;
+    svgsubpaths::Subpath all = subpaths.first();
+    for (const svgsubpaths::Subpath &subpath : std::as_const(subpaths)) {
+        all.left = std::min(all.left, subpath.left);
+        all.right = std::max(all.right, subpath.right);
+        all.top = std::min(all.top, subpath.top);
+        all.bottom = std::max(all.bottom, subpath.bottom);
+    }
+    return QRectF(QPointF(all.left, all.top), QPointF(all.right, all.bottom));
+}
+
 // The template area the rendering stretches over the image: the root's viewBox,
 // else its width and height. Empty when neither is a plain set of numbers.
 QRectF sourceArea(const QDomElement &root)
@@ -212,6 +238,8 @@ void LayeredMapRenderer::splitIntoLayers()
         }
         if (part.colourable) {
             layer.colourableId = part.element.attribute(QStringLiteral("id"));
+            if (!m_source.isEmpty())
+                layer.pathBounds = pointBounds(part.element);
             layer.element = layer.document.documentElement();
             for (const auto &made : qAsConst(groups))
                 if (made.first == part.element.parentNode())
@@ -230,11 +258,8 @@ int LayeredMapRenderer::stripRuns() const
 
 bool LayeredMapRenderer::fitsStrips(const QDomElement &element, StripPath &path) const
 {
-    if (m_source.isEmpty() || element.tagName() != QLatin1String("path"))
+    if (m_source.isEmpty() || element.tagName() != QLatin1String("path") || !untransformed(element))
         return false;
-    for (QDomNode node = element; node.isElement(); node = node.parentNode())
-        if (node.toElement().hasAttribute(QStringLiteral("transform")))
-            return false;
     path.reach = svgsubpaths::strokeReach(element);
     path.data = element.attribute(QStringLiteral("d"));
     return path.reach >= 0 && svgsubpaths::splitAtMoves(path.data, path.subpaths)
@@ -251,8 +276,12 @@ LayeredMapRenderer::Piece LayeredMapRenderer::drawPiece(const Layer &layer) cons
     // for anti-aliasing. Anything else is drawn over the whole image.
     QRect area(QPoint(0, 0), m_size);
     const double reach = layer.element.isNull() ? -1 : svgsubpaths::strokeReach(layer.element);
-    const QRectF bounds = layer.colourableId.isEmpty() ? QRectF() : renderer.boundsOnElement(layer.colourableId);
-    if (!m_source.isEmpty() && reach >= 0 && bounds.isValid()) {
+    QRectF bounds;
+    if (layer.pathBounds)
+        bounds = *layer.pathBounds;
+    else if (!layer.colourableId.isEmpty())
+        bounds = renderer.boundsOnElement(layer.colourableId);
+    if (!m_source.isEmpty() && reach >= 0 && (layer.pathBounds || bounds.isValid())) {
         const double scaleX = m_size.width() / m_source.width();
         const double scaleY = m_size.height() / m_source.height();
         const double spare = reach * std::max(scaleX, scaleY) + 2;

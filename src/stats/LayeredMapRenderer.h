@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 // Draws coloured copies of one map template, again and again as contacts come in.
 // Between two renderings only the colours of districts and legend boxes change, yet
 // drawing the whole map costs tens of milliseconds, most of it the district borders
@@ -66,6 +68,9 @@ private:
         bool stillDrawn = false;
         QHash<QString, Piece> byStyle; // a colourable element's pieces at the current size
         QVector<StripPath> stripPaths; // a run of long paths only: drawn in strips
+        // a colourable path's points and control points, in template units, when
+        // its data tells them (else the SVG renderer is asked, at a higher cost)
+        std::optional<QRectF> pathBounds;
     };
 
     void splitIntoLayers();

@@ -106,17 +106,20 @@ bool shapeOf(QChar command, Shape &shape)
 
 bool splitAtMoves(QStringView d, QVector<Subpath> &subpaths)
 {
-    // Only y matters for strips: the current point's y is followed through
-    // relative commands, and every y of a point or control point widens the
-    // subpath's range.
+    // The current point is followed through relative commands; every point and
+    // control point widens its subpath's bounds.
     subpaths.clear();
     PathReader reader(d);
     QChar command;
+    double x = 0;
     double y = 0;
+    double startX = 0;
     double startY = 0;
     bool fresh = false; // the newest subpath has no point yet
-    auto reach = [&](double pointY) {
+    auto reach = [&](double pointX, double pointY) {
         Subpath &last = subpaths.last();
+        last.left = fresh ? pointX : std::min(last.left, pointX);
+        last.right = fresh ? pointX : std::max(last.right, pointX);
         last.top = fresh ? pointY : std::min(last.top, pointY);
         last.bottom = fresh ? pointY : std::max(last.bottom, pointY);
         fresh = false;
@@ -135,12 +138,13 @@ bool splitAtMoves(QStringView d, QVector<Subpath> &subpaths)
                 return false; // where it starts depends on the subpath before
             if (command == QLatin1Char('M')) {
                 endLastAt(at);
-                subpaths.append({d.mid(at), 0, 0});
+                subpaths.append({d.mid(at)});
                 fresh = true;
             } else if (subpaths.isEmpty()) {
                 return false; // the data must start with "M"
             }
             if (command == QLatin1Char('Z') || command == QLatin1Char('z')) {
+                x = startX;
                 y = startY;
                 continue;
             }
@@ -155,16 +159,20 @@ bool splitAtMoves(QStringView d, QVector<Subpath> &subpaths)
         for (int i = 0; i < shape.count; ++i)
             if (!reader.number(values[i]))
                 return false;
-        if (shape.verticalOnly) {
+        if (shape.horizontalOnly) {
+            x = relative ? x + values[0] : values[0];
+        } else if (shape.verticalOnly) {
             y = relative ? y + values[0] : values[0];
-            reach(y);
-        } else if (!shape.horizontalOnly) {
+        } else {
             // control points are relative to the point the segment starts at
-            for (int i = 1; i < shape.count; i += 2)
-                reach(relative ? y + values[i] : values[i]);
+            for (int i = 0; i + 2 < shape.count; i += 2)
+                reach(relative ? x + values[i] : values[i], relative ? y + values[i + 1] : values[i + 1]);
+            x = relative ? x + values[shape.count - 2] : values[shape.count - 2];
             y = relative ? y + values[shape.count - 1] : values[shape.count - 1];
         }
+        reach(x, y);
         if (command == QLatin1Char('M')) {
+            startX = x;
             startY = y;
             command = QLatin1Char('L'); // further pairs after "M" are lines
         }

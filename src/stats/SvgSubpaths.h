@@ -15,7 +15,10 @@ namespace svgsubpaths {
 
 struct Subpath {
     QStringView text; // from its "M" up to the next subpath
-    double top = 0;    // the smallest and largest y of its points and control points
+    // the smallest and largest coordinates of its points and control points
+    double left = 0;
+    double right = 0;
+    double top = 0;
     double bottom = 0;
 };
 

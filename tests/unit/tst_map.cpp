@@ -271,17 +271,17 @@ private slots:
     {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QStringList>("texts"); // empty: not cut, the path is drawn whole
-        QTest::addColumn<QList<double>>("ranges"); // top and bottom of each subpath
+        QTest::addColumn<QList<double>>("ranges"); // left, right, top and bottom of each subpath
         QTest::newRow("absolute moves") << "M0 10l5 5M3 -2L4 8z" << QStringList{"M0 10l5 5", "M3 -2L4 8z"}
-                                        << QList<double>{10, 15, -2, 8};
+                                        << QList<double>{0, 5, 10, 15, 3, 4, -2, 8};
         QTest::newRow("pairs after a move are lines; commas and packed numbers")
-            << "M1,2 3,4 5-6 M0 .5.5.5" << QStringList{"M1,2 3,4 5-6 ", "M0 .5.5.5"} << QList<double>{-6, 4, 0.5, 0.5};
+            << "M1,2 3,4 5-6 M0 .5.5.5" << QStringList{"M1,2 3,4 5-6 ", "M0 .5.5.5"} << QList<double>{1, 5, -6, 4, 0, 0.5, 0.5, 0.5};
         QTest::newRow("curves reach their control points")
             << "M0 0c1 -5 2 5 3 0s1 1 0 2M0 0Q1 9 2 0t1 -3" << QStringList{"M0 0c1 -5 2 5 3 0s1 1 0 2", "M0 0Q1 9 2 0t1 -3"}
-            << QList<double>{-5, 5, -3, 9};
+            << QList<double>{0, 4, -5, 5, 0, 3, -3, 9};
         QTest::newRow("H and V; Z returns to the start") << "M0 0V10h3v-4zv-1" << QStringList{"M0 0V10h3v-4zv-1"}
-                                                         << QList<double>{-1, 10};
-        QTest::newRow("exponents") << "M0 1e1L0 -2.5E-1" << QStringList{"M0 1e1L0 -2.5E-1"} << QList<double>{-0.25, 10};
+                                                         << QList<double>{0, 3, -1, 10};
+        QTest::newRow("exponents") << "M0 1e1L0 -2.5E-1" << QStringList{"M0 1e1L0 -2.5E-1"} << QList<double>{0, 0, -0.25, 10};
         QTest::newRow("relative first move") << "m0 0l1 1" << QStringList{} << QList<double>{};
         QTest::newRow("relative later move") << "M0 0l1 1m2 2l1 1" << QStringList{} << QList<double>{};
         QTest::newRow("arc") << "M0 0a1 1 0 0 1 2 2" << QStringList{} << QList<double>{};
@@ -303,7 +303,7 @@ private slots:
         QList<double> gotRanges;
         for (const svgsubpaths::Subpath &subpath : std::as_const(subpaths)) {
             gotTexts << subpath.text.toString();
-            gotRanges << subpath.top << subpath.bottom;
+            gotRanges << subpath.left << subpath.right << subpath.top << subpath.bottom;
         }
         QCOMPARE(gotTexts, texts);
         QCOMPARE(gotRanges, ranges);

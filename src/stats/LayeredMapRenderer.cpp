@@ -273,21 +273,21 @@ LayeredMapRenderer::Piece LayeredMapRenderer::drawPiece(const Layer &layer) cons
         return {};
     // A district covers a small part of the map: it is drawn into an image of its
     // own area, found from its bounds and its stroke, with two pixels to spare
-    // for anti-aliasing. Anything else is drawn over the whole image.
+    // for anti-aliasing. Anything else (and anything a transform might widen) is
+    // drawn over the whole image.
     QRect area(QPoint(0, 0), m_size);
-    const double reach = layer.element.isNull() ? -1 : svgsubpaths::strokeReach(layer.element);
-    QRectF bounds;
-    if (layer.pathBounds)
-        bounds = *layer.pathBounds;
-    else if (!layer.colourableId.isEmpty())
-        bounds = renderer.boundsOnElement(layer.colourableId);
-    if (!m_source.isEmpty() && reach >= 0 && (layer.pathBounds || bounds.isValid())) {
-        const double scaleX = m_size.width() / m_source.width();
-        const double scaleY = m_size.height() / m_source.height();
-        const double spare = reach * std::max(scaleX, scaleY) + 2;
-        const QRectF device((bounds.left() - m_source.left()) * scaleX, (bounds.top() - m_source.top()) * scaleY,
-                            bounds.width() * scaleX, bounds.height() * scaleY);
-        area &= device.adjusted(-spare, -spare, spare, spare).toAlignedRect();
+    if (!m_source.isEmpty() && !layer.colourableId.isEmpty() && untransformed(layer.element)) {
+        const double reach = svgsubpaths::strokeReach(layer.element);
+        const QRectF bounds = layer.pathBounds ? *layer.pathBounds : renderer.boundsOnElement(layer.colourableId);
+        if (reach >= 0 && (layer.pathBounds || bounds.isValid())) {
+            const double scaleX = m_size.width() / m_source.width();
+            const double scaleY = m_size.height() / m_source.height();
+            const double spare = reach * std::max(scaleX, scaleY) + 2;
+            const QRectF device((bounds.left() - m_source.left()) * scaleX,
+                                (bounds.top() - m_source.top()) * scaleY, bounds.width() * scaleX,
+                                bounds.height() * scaleY);
+            area &= device.adjusted(-spare, -spare, spare, spare).toAlignedRect();
+        }
     }
     if (area.isEmpty())
         return {};

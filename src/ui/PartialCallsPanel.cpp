@@ -117,8 +117,10 @@ void PartialCallsPanel::UI_update_calllistdock(const QString &typedText)
     m_lines = partialcalls::partialCallLines(typedText, m_session.logIndex(), m_session.knownCalls());
     m_idleStep.stop();
     const int wanted = int(m_lines.size());
-    if (m_list->count() != m_shown)
+    if (m_list->count() != m_shown) {
         m_list->clear(); // rows put in from elsewhere: only rows made here are reused
+        m_shown = 0;
+    }
     const int present = m_list->count();
     if (wanted == 0 && present == 0)
         return;

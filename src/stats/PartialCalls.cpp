@@ -7,6 +7,19 @@
 
 namespace partialcalls {
 
+QString PartialCallLine::text() const
+{
+    if (worked.isEmpty())
+        return call;
+    const QStringView time(qso::field(worked, qso::Time));
+    const QString &band = qso::field(worked, qso::Band);
+    const QLatin1String metre(band.endsWith(QLatin1Char('m')) ? "" : "m");
+    return QStringLiteral("WORKED: ") % qso::field(worked, qso::Callsign) % QStringLiteral(" [")
+           % qso::field(worked, qso::Exchange) % QLatin1Char(' ') % time.mid(11, 2) % QLatin1Char(':')
+           % time.mid(13, 2) % QStringLiteral(" auf ") % band % metre % QLatin1Char(' ')
+           % qso::field(worked, qso::Mode) % QLatin1Char(']');
+}
+
 QVector<PartialCallLine> partialCallLines(const QString &typed, const LogIndex &log,
                                           const KnownCallIndex &known)
 {
@@ -23,20 +36,11 @@ QVector<PartialCallLine> partialCallLines(const QString &typed, const LogIndex &
     // typed text, those lines yellow. A worked line holds both by construction; the
     // known call signs keep the list's own colours.
     const bool anyHoldsTyped = !worked.isEmpty() || knownHoldsTyped;
-    for (int position : worked) {
-        const QsoRecord &record = log.records().at(position);
-        const QStringView time(qso::field(record, qso::Time));
-        const QString &band = qso::field(record, qso::Band);
-        const QLatin1String metre(band.endsWith(QLatin1Char('m')) ? "" : "m");
-        // built piece by piece: a short typed text can list thousands of contacts
-        lines.append({QStringLiteral("WORKED: ") % qso::field(record, qso::Callsign) % QStringLiteral(" [")
-                          % qso::field(record, qso::Exchange) % QLatin1Char(' ') % time.mid(11, 2) % QLatin1Char(':')
-                          % time.mid(13, 2) % QStringLiteral(" auf ") % band % metre % QLatin1Char(' ')
-                          % qso::field(record, qso::Mode) % QLatin1Char(']'),
-                      PartialCallLine::Green});
-    }
+    for (int position : worked)
+        lines.append({QString(), log.records().at(position), PartialCallLine::Green});
     for (int position : knownCalls)
-        lines.append({known.call(position), known.holdsWorked(position) ? PartialCallLine::Green : PartialCallLine::Plain});
+        lines.append({known.call(position), {},
+                      known.holdsWorked(position) ? PartialCallLine::Green : PartialCallLine::Plain});
     if (anyHoldsTyped) {
         for (PartialCallLine &line : lines) {
             if (line.colour == PartialCallLine::Green)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "log/QsoLog.h"
+
 #include <QString>
 #include <QVector>
 
@@ -15,10 +17,18 @@ struct PartialCallLine {
         Green,  // black text on green
         Yellow, // black text on yellow
     };
-    QString text;
+    // A known call sign, or a worked station's contact (a shared copy of the
+    // log's record). A short typed text lists thousands of contacts and the dock
+    // shows a few dozen, so a contact's line is built only when asked for.
+    QString call;
+    QsoRecord worked;
     Colour colour = Plain;
 
-    bool operator==(const PartialCallLine &o) const { return text == o.text && colour == o.colour; }
+    // The line as the dock shows it: the call sign, or
+    // "WORKED: {call} [{exchange} {HH}:{MM} auf {band} {mode}]".
+    QString text() const;
+
+    bool operator==(const PartialCallLine &o) const { return text() == o.text() && colour == o.colour; }
 };
 
 // The lines of the partial-call dock for the call-sign field's text: nothing for 2

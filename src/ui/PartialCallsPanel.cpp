@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -22,17 +23,18 @@ constexpr int KeystrokeRows = 300;
 // is handled at once.
 constexpr int IdleStepRows = 200;
 
-// A line of the dock. It answers its text and colours from two members instead of
+// A line of the dock. It answers its text and colours from its line instead of
 // the item's list of role values: "OE3" lists thousands of lines at one keystroke,
 // and giving each of them text and colours through that list cost more than the
-// keystroke may. Values set from outside keep working as for any item.
+// keystroke may. A worked contact's text is built when first asked for, which is
+// when the row is painted. Values set from outside keep working as for any item.
 class PartialRow : public QListWidgetItem {
 public:
     // Shows `line`; the model hears nothing of it (the panel resets the view afterwards).
     void show(const PartialCallLine &line)
     {
-        m_text = line.text;
-        m_colour = line.colour;
+        m_line = line;
+        m_text.reset();
     }
 
     QVariant data(int role) const override
@@ -40,13 +42,15 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return m_text;
+            if (!m_text)
+                m_text = m_line.text();
+            return *m_text;
         case Qt::BackgroundRole:
-            if (m_colour != PartialCallLine::Plain)
-                return QBrush(m_colour == PartialCallLine::Green ? Qt::green : Qt::yellow);
+            if (m_line.colour != PartialCallLine::Plain)
+                return QBrush(m_line.colour == PartialCallLine::Green ? Qt::green : Qt::yellow);
             break;
         case Qt::ForegroundRole:
-            if (m_colour != PartialCallLine::Plain)
+            if (m_line.colour != PartialCallLine::Plain)
                 return QBrush(Qt::black);
             break;
         default:
@@ -63,8 +67,8 @@ public:
     }
 
 private:
-    QString m_text;
-    PartialCallLine::Colour m_colour = PartialCallLine::Plain;
+    PartialCallLine m_line;
+    mutable std::optional<QString> m_text; // the line's text once built, or a text set from outside
 };
 
 } // namespace

@@ -51,7 +51,7 @@ QStringList lineTexts(const QVector<partialcalls::PartialCallLine> &lines)
         const char *colour = line.colour == partialcalls::PartialCallLine::Yellow  ? "Y:"
                              : line.colour == partialcalls::PartialCallLine::Green ? "G:"
                                                                                 : "P:";
-        texts.append(QLatin1String(colour) + line.text);
+        texts.append(QLatin1String(colour) + line.text());
     }
     return texts;
 }

@@ -124,7 +124,7 @@ class TestListPanels : public QObject {
             for (int row = 0; row < list->count(); ++row) {
                 const partialcalls::PartialCallLine &line = lines.at(row);
                 const QListWidgetItem *item = list->item(row);
-                QCOMPARE(item->text(), line.text);
+                QCOMPARE(item->text(), line.text());
                 const bool plain = line.colour == partialcalls::PartialCallLine::Plain;
                 const QColor colour = line.colour == partialcalls::PartialCallLine::Green ? Qt::green : Qt::yellow;
                 QCOMPARE(item->background(), plain ? QBrush() : QBrush(colour));
@@ -609,7 +609,7 @@ private slots:
             const int shown = std::min(list->count(), int(lines.size()));
             QVERIFY(shown >= std::min(int(lines.size()), 100)); // more than a dock shows
             for (int row = 0; row < list->count(); ++row)
-                QCOMPARE(list->item(row)->text(), row < shown ? lines.at(row).text : QString());
+                QCOMPARE(list->item(row)->text(), row < shown ? lines.at(row).text() : QString());
             if (idleBetween)
                 QTest::qWait(1);
         }

@@ -354,6 +354,38 @@ QImage LayeredMapRenderer::renderWhole(const QDomDocument &coloured, const QSize
     return mapupdate::renderSvg(coloured.toByteArray(-1), size);
 }
 
+void LayeredMapRenderer::drawStillLayers()
+{
+    // Runs next to each other (the borders, then the names) never change
+    // between them: their pieces are laid into the first one's, so one image of
+    // about the map's size is kept instead of several.
+    Layer *first = nullptr;
+    for (Layer &layer : m_layers) {
+        if (!layer.colourableId.isEmpty()) {
+            first = nullptr;
+            continue;
+        }
+        layer.still = layer.stripPaths.isEmpty() ? drawPiece(layer) : drawInStrips(layer);
+        if (!first) {
+            first = &layer;
+        } else if (!layer.still.image.isNull()) {
+            Piece &into = first->still;
+            const QRect both = into.image.isNull() ? QRect(layer.still.at, layer.still.image.size())
+                                                   : QRect(into.at, into.image.size())
+                                                         .united(QRect(layer.still.at, layer.still.image.size()));
+            QImage image(both.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (!into.image.isNull())
+                painter.drawImage(into.at - both.topLeft(), into.image);
+            painter.drawImage(layer.still.at - both.topLeft(), layer.still.image);
+            painter.end();
+            into = {both.topLeft(), image};
+            layer.still = {};
+        }
+    }
+}
+
 QImage LayeredMapRenderer::render(const QDomDocument &coloured, const QSize &size)
 {
     QMutexLocker lock(&m_mutex);
@@ -383,12 +415,10 @@ QImage LayeredMapRenderer::render(const QDomDocument &coloured, const QSize &siz
         return renderWhole(coloured, size);
 
     if (size != m_size) {
-        for (Layer &layer : m_layers) {
-            layer.still = {};
-            layer.stillDrawn = false;
+        for (Layer &layer : m_layers)
             layer.byStyle.clear();
-        }
         m_size = size;
+        drawStillLayers();
     }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -397,10 +427,6 @@ QImage LayeredMapRenderer::render(const QDomDocument &coloured, const QSize &siz
     for (Layer &layer : m_layers) {
         const Piece *piece = nullptr;
         if (layer.colourableId.isEmpty()) {
-            if (!layer.stillDrawn) {
-                layer.still = layer.stripPaths.isEmpty() ? drawPiece(layer) : drawInStrips(layer);
-                layer.stillDrawn = true;
-            }
             piece = &layer.still;
         } else {
             const QDomElement element = colourables.at(next++);

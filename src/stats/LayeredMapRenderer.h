@@ -64,8 +64,7 @@ private:
         QString colourableId; // empty for a run that is never coloured
         QDomDocument document; // the template with every other layer's elements removed
         QDomElement element;   // the colourable element in `document`
-        Piece still;           // a run's piece at the current size
-        bool stillDrawn = false;
+        Piece still; // a run's piece at the current size (null when laid into the run before)
         QHash<QString, Piece> byStyle; // a colourable element's pieces at the current size
         QVector<StripPath> stripPaths; // a run of long paths only: drawn in strips
         // a colourable path's points and control points, in template units, when
@@ -77,6 +76,7 @@ private:
     bool fitsStrips(const QDomElement &element, StripPath &path) const;
     Piece drawPiece(const Layer &layer) const;
     Piece drawInStrips(Layer &layer) const;
+    void drawStillLayers();
     QImage renderWhole(const QDomDocument &coloured, const QSize &size) const;
 
     mutable QMutex m_mutex;

@@ -29,7 +29,12 @@ public:
         return m_at < m_d.size();
     }
 
-    bool atCommand() const { return m_d.at(m_at).isLetter() && m_d.at(m_at) != QLatin1Char('e') && m_d.at(m_at) != QLatin1Char('E'); }
+    // a letter where a number or a command may start ("e" only ever inside a number)
+    bool atCommand() const
+    {
+        const QChar c = m_d.at(m_at);
+        return c.isLetter() && c != QLatin1Char('e') && c != QLatin1Char('E');
+    }
     QChar command() { return m_d.at(m_at++); }
 
     bool number(double &value)

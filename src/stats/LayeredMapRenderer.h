@@ -85,5 +85,7 @@ private:
     bool m_layered = false;
     QVector<Layer> m_layers;
     QSize m_size; // the size the kept pieces were drawn at
-    QRectF m_source; // the template's area stretched over the image; empty: no strips
+    // the template's area stretched over the image; empty: no strips, and every
+    // piece is drawn over the whole image
+    QRectF m_source;
 };

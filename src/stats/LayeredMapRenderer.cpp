@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstring>
@@ -167,6 +168,13 @@ QRect visibleBounds(const QImage &image)
     return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// How far beyond its points a stroke reaching `reach` template units may colour
+// pixels: two pixels to spare for anti-aliasing and rounding.
+double sparePixels(double reach, const QTransform &toImage)
+{
+    return reach * std::max(toImage.m11(), toImage.m22()) + 2;
+}
+
 // The visible part of a piece's image and where it lies.
 template <typename Piece>
 Piece cropped(const QImage &image)
@@ -249,6 +257,13 @@ void LayeredMapRenderer::splitIntoLayers()
     }
 }
 
+QTransform LayeredMapRenderer::templateToImage() const
+{
+    // the rendering stretches the template's area over the whole image
+    return QTransform::fromScale(m_size.width() / m_source.width(), m_size.height() / m_source.height())
+        .translate(-m_source.left(), -m_source.top());
+}
+
 int LayeredMapRenderer::stripRuns() const
 {
     QMutexLocker lock(&m_mutex);
@@ -280,13 +295,9 @@ LayeredMapRenderer::Piece LayeredMapRenderer::drawPiece(const Layer &layer) cons
         const double reach = svgsubpaths::strokeReach(layer.element);
         const QRectF bounds = layer.pathBounds ? *layer.pathBounds : renderer.boundsOnElement(layer.colourableId);
         if (reach >= 0 && (layer.pathBounds || bounds.isValid())) {
-            const double scaleX = m_size.width() / m_source.width();
-            const double scaleY = m_size.height() / m_source.height();
-            const double spare = reach * std::max(scaleX, scaleY) + 2;
-            const QRectF device((bounds.left() - m_source.left()) * scaleX,
-                                (bounds.top() - m_source.top()) * scaleY, bounds.width() * scaleX,
-                                bounds.height() * scaleY);
-            area &= device.adjusted(-spare, -spare, spare, spare).toAlignedRect();
+            const QTransform toImage = templateToImage();
+            const double spare = sparePixels(reach, toImage);
+            area &= toImage.mapRect(bounds).adjusted(-spare, -spare, spare, spare).toAlignedRect();
         }
     }
     if (area.isEmpty())
@@ -307,22 +318,20 @@ LayeredMapRenderer::Piece LayeredMapRenderer::drawInStrips(Layer &layer) const
 {
     const int width = m_size.width();
     const int height = m_size.height();
-    const double scaleX = width / m_source.width();
-    const double scaleY = height / m_source.height();
+    const QTransform toImage = templateToImage();
     const QString d = QStringLiteral("d");
     QImage image(m_size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     for (int top = 0; top < height; top += StripRows) {
         const int rows = std::min(StripRows, height - top);
-        // each path keeps the subpaths whose stroke may touch the strip's rows,
-        // with two pixels to spare for anti-aliasing and rounding
+        // each path keeps the subpaths whose stroke may touch the strip's rows
         bool any = false;
         for (StripPath &path : layer.stripPaths) {
-            const double reach = path.reach * std::max(scaleX, scaleY) + 2;
+            const double spare = sparePixels(path.reach, toImage);
             QString data;
             for (const svgsubpaths::Subpath &subpath : std::as_const(path.subpaths)) {
-                if ((subpath.top - m_source.top()) * scaleY - reach < top + rows
-                    && (subpath.bottom - m_source.top()) * scaleY + reach > top)
+                if (subpath.top * toImage.m22() + toImage.dy() - spare < top + rows
+                    && subpath.bottom * toImage.m22() + toImage.dy() + spare > top)
                     data += subpath.text;
             }
             any = any || !data.isEmpty();

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 #include <optional>
@@ -74,6 +75,7 @@ private:
 
     void splitIntoLayers();
     bool fitsStrips(const QDomElement &element, StripPath &path) const;
+    QTransform templateToImage() const; // at the current size
     Piece drawPiece(const Layer &layer) const;
     Piece drawInStrips(Layer &layer) const;
     void drawStillLayers();

@@ -74,36 +74,24 @@ private:
     qsizetype m_at = 0;
 };
 
-// Numbers each command takes, and which of them are y coordinates.
-struct Shape {
-    int count;
-    bool horizontalOnly; // H: one x
-    bool verticalOnly;   // V: one y
-};
-
-bool shapeOf(QChar command, Shape &shape)
+// How many numbers a command takes; 0 for a command the reader does not take.
+int numbersOf(QChar command)
 {
     switch (command.toUpper().unicode()) {
+    case 'H':
+    case 'V':
+        return 1;
     case 'M':
     case 'L':
     case 'T':
-        shape = {2, false, false};
-        return true;
-    case 'H':
-        shape = {1, true, false};
-        return true;
-    case 'V':
-        shape = {1, false, true};
-        return true;
-    case 'C':
-        shape = {6, false, false};
-        return true;
+        return 2;
     case 'S':
     case 'Q':
-        shape = {4, false, false};
-        return true;
+        return 4;
+    case 'C':
+        return 6;
     default:
-        return false;
+        return 0;
     }
 }
 
@@ -156,24 +144,24 @@ bool splitAtMoves(QStringView d, QVector<Subpath> &subpaths)
         } else if (command.isNull() || command == QLatin1Char('Z') || command == QLatin1Char('z')) {
             return false; // numbers without a command that takes them
         }
-        Shape shape{};
-        if (!shapeOf(command, shape))
+        const int count = numbersOf(command);
+        if (count == 0)
             return false; // arcs and anything unknown
         const bool relative = command.isLower();
         double values[6];
-        for (int i = 0; i < shape.count; ++i)
+        for (int i = 0; i < count; ++i)
             if (!reader.number(values[i]))
                 return false;
-        if (shape.horizontalOnly) {
+        if (command.toUpper() == QLatin1Char('H')) {
             x = relative ? x + values[0] : values[0];
-        } else if (shape.verticalOnly) {
+        } else if (command.toUpper() == QLatin1Char('V')) {
             y = relative ? y + values[0] : values[0];
         } else {
             // control points are relative to the point the segment starts at
-            for (int i = 0; i + 2 < shape.count; i += 2)
+            for (int i = 0; i + 2 < count; i += 2)
                 reach(relative ? x + values[i] : values[i], relative ? y + values[i + 1] : values[i + 1]);
-            x = relative ? x + values[shape.count - 2] : values[shape.count - 2];
-            y = relative ? y + values[shape.count - 1] : values[shape.count - 1];
+            x = relative ? x + values[count - 2] : values[count - 2];
+            y = relative ? y + values[count - 1] : values[count - 1];
         }
         reach(x, y);
         if (command == QLatin1Char('M')) {
